@@ -1,0 +1,49 @@
+#pragma once
+// The engine log: every warning and error of the shell and the scripts ends here. Sinks
+// (the terminal, the log capture of the debug console, tests) subscribe to its message event.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Engine/Core/FormatArg.h"
+
+namespace Engine {
+
+// Numbered as the capture records them.
+enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+class Debug {
+ public:
+  using Listener = std::function<void(const std::string& condition, const std::string& stack, LogType type)>;
+
+  static void Log(std::string_view message);
+  static void LogWarning(std::string_view message);
+  static void LogError(std::string_view message);
+  static void LogAssertion(std::string_view message);
+  static void LogException(const std::exception& e);
+  static void LogException(std::string_view message, std::string_view stack);
+
+  // Fills the placeholders of `format` from `args`; a malformed format is written as it
+  // stands with the formatter's complaint appended, so a bad log call never throws.
+  static void LogFormat(LogType type, std::string_view format, const FormatArgs& args);
+
+  static void Write(LogType type, std::string_view message, std::string_view stack = {});
+
+  // Subscribe to every message; returns an id for Unsubscribe. Listeners run on the
+  // thread that logged (the frame thread for everything the shell does).
+  static int Subscribe(Listener listener);
+  static void Unsubscribe(int id);
+
+  // Terminal output: messages of at least this severity go to stderr (Log = everything).
+  // Tests and quiet commands turn it down; the event still fires.
+  static void SetConsoleEnabled(bool enabled);
+  static bool ConsoleEnabled();
+
+  // The stack text attached to errors: a best-effort native backtrace, or the script
+  // traceback that the Lua host sets while it reports a script error.
+  static std::string CurrentStackTrace();
+};
+
+}  // namespace Engine
