@@ -1,0 +1,18 @@
+#include "T7Framework/launch/GameConfig.h"
+
+namespace T7Framework {
+
+void GameConfig::ResetForTests() {
+  DefaultLanguage = DefaultVoiceLanguage = EnumLanguage{};
+  PHPUrls.reset();
+  Ports.reset();
+  APIUrls.reset();
+  ChannelId.clear();
+  GameId.clear();
+  Version.clear();
+  BuildType = EnumBuildType{};
+  RuntimeEnvironment = EnumRuntimeEnvironment{};
+  AssetLoadMode = EnumAssetLoadMode{};
+}
+
+}  // namespace T7Framework

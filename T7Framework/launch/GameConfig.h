@@ -1,0 +1,32 @@
+#pragma once
+// The build configuration in force, read by every subsystem and by the scripts (which may
+// overwrite it). Copied from the selected entry configuration at start-up.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "T7Framework/launch/Enums.h"
+
+namespace T7Framework {
+
+using TextList = std::shared_ptr<std::vector<std::string>>;
+
+class GameConfig {
+ public:
+  static inline EnumLanguage DefaultLanguage{};
+  static inline EnumLanguage DefaultVoiceLanguage{};
+  // Shared with the configuration they came from, as the entry copies references.
+  static inline TextList PHPUrls;
+  static inline TextList Ports;  // only scripts set it
+  static inline TextList APIUrls;
+  static inline std::string ChannelId;
+  static inline std::string GameId;
+  static inline std::string Version;
+  static inline EnumBuildType BuildType{};
+  static inline EnumRuntimeEnvironment RuntimeEnvironment{};
+  static inline EnumAssetLoadMode AssetLoadMode{};
+
+  static void ResetForTests();
+};
+
+}  // namespace T7Framework
