@@ -1,0 +1,161 @@
+#include "tools/serve/Faults.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace Tools::Serve {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    auto pos = s.find(sep, start);
+    out.push_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+    if (pos == std::string_view::npos) break;
+    start = pos + 1;
+  }
+  return out;
+}
+
+std::int64_t ParseNumber(std::string_view value, std::string_view fault, std::int64_t min, std::int64_t max) {
+  std::int64_t v = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() || v < min || v > max)
+    throw std::invalid_argument("bad value \"" + std::string(value) + "\" for fault " + std::string(fault) + " (expected a number from " +
+                                std::to_string(min) + " to " + std::to_string(max) + ")");
+  return v;
+}
+
+void ParseFault(std::string_view item, FaultRule& rule) {
+  auto eq = item.find('=');
+  auto name = Trim(item.substr(0, eq));
+  auto value = eq == std::string_view::npos ? std::string_view{} : Trim(item.substr(eq + 1));
+  auto needValue = [&] {
+    if (eq == std::string_view::npos) throw std::invalid_argument("fault " + std::string(name) + " needs a value (" + std::string(name) + "=N)");
+  };
+  constexpr std::int64_t kMax = INT64_MAX / 2;
+  auto& f = rule.fault;
+  if (name == "delay") {
+    needValue();
+    f.delayMs = static_cast<int>(ParseNumber(value, name, 0, 24 * 3600 * 1000));
+  } else if (name == "status") {
+    needValue();
+    f.status = static_cast<int>(ParseNumber(value, name, 100, 599));
+  } else if (name == "reset") {
+    needValue();
+    f.resetAfter = ParseNumber(value, name, 0, kMax);
+  } else if (name == "stall") {
+    needValue();
+    f.stallAfter = ParseNumber(value, name, 0, kMax);
+  } else if (name == "length") {
+    needValue();
+    f.declaredLength = ParseNumber(value, name, 0, kMax);
+  } else if (name == "rate") {
+    needValue();
+    f.bytesPerSecond = ParseNumber(value, name, 1, kMax);
+  } else if (name == "times") {
+    needValue();
+    rule.remaining = static_cast<int>(ParseNumber(value, name, 1, 1'000'000'000));
+  } else if (name == "norange") {
+    if (eq != std::string_view::npos) throw std::invalid_argument("fault norange takes no value");
+    f.ignoreRange = true;
+  } else {
+    throw std::invalid_argument("unknown fault \"" + std::string(name) +
+                                "\" (known: delay, status, reset, stall, norange, length, rate, times)");
+  }
+}
+
+}  // namespace
+
+bool GlobMatch(std::string_view pattern, std::string_view text) {
+  // Iterative matcher with one backtrack point for the last "*".
+  std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+      ++p;
+      ++t;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+FaultSet::FaultSet(const FaultSet& other) : rules_(other.Rules()) {}
+
+FaultSet& FaultSet::operator=(const FaultSet& other) {
+  if (this != &other) {
+    auto copy = other.Rules();
+    std::lock_guard lock(mutex_);
+    rules_ = std::move(copy);
+  }
+  return *this;
+}
+
+FaultSet FaultSet::Parse(std::string_view spec) {
+  FaultSet set;
+  for (auto raw : Split(spec, ';')) {
+    auto text = Trim(raw);
+    if (text.empty()) continue;
+    auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size())
+      throw std::invalid_argument("bad fault rule \"" + std::string(text) + "\": expected [METHOD ]PATTERN:FAULT[,FAULT...]");
+    FaultRule rule;
+    auto target = Trim(text.substr(0, colon));
+    if (auto sp = target.find(' '); sp != std::string_view::npos) {
+      rule.method = std::string(target.substr(0, sp));
+      target = Trim(target.substr(sp + 1));
+      if (rule.method != "GET" && rule.method != "HEAD" && rule.method != "POST")
+        throw std::invalid_argument("bad method \"" + rule.method + "\" in fault rule \"" + std::string(text) + "\" (GET, HEAD or POST)");
+    }
+    if (target.empty()) throw std::invalid_argument("fault rule \"" + std::string(text) + "\" has no pattern");
+    rule.pattern = std::string(target);
+    auto faults = Trim(text.substr(colon + 1));
+    rule.fault.text = std::string(faults);
+    for (auto item : Split(faults, ',')) {
+      item = Trim(item);
+      if (item.empty()) throw std::invalid_argument("empty fault in rule \"" + std::string(text) + "\"");
+      ParseFault(item, rule);
+    }
+    set.rules_.push_back(std::move(rule));
+  }
+  return set;
+}
+
+std::optional<Fault> FaultSet::Match(std::string_view method, std::string_view path) {
+  std::lock_guard lock(mutex_);
+  for (auto& rule : rules_) {
+    if (rule.remaining == 0) continue;
+    if (!rule.method.empty() && rule.method != method) continue;
+    if (!GlobMatch(rule.pattern, path)) continue;
+    if (rule.remaining > 0) --rule.remaining;
+    return rule.fault;
+  }
+  return std::nullopt;
+}
+
+std::vector<FaultRule> FaultSet::Rules() const {
+  std::lock_guard lock(mutex_);
+  return rules_;
+}
+
+bool FaultSet::Empty() const {
+  std::lock_guard lock(mutex_);
+  return rules_.empty();
+}
+
+}  // namespace Tools::Serve

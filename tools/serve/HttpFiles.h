@@ -1,0 +1,48 @@
+#pragma once
+// The pieces of static file serving that do not touch a socket: where a request path
+// leads, byte ranges, validators and content types.
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Tools::Serve {
+
+// The file a request path names under root, or nullopt when the path is malformed or
+// would leave root (a ".." segment, a backslash, a NUL, or a symbolic link that points
+// outside). The file need not exist.
+std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root, std::string_view urlPath);
+
+struct ByteRange {
+  enum Kind { Whole, Partial, Unsatisfiable } kind = Whole;
+  std::int64_t first = 0;
+  std::int64_t last = -1;  // inclusive
+};
+
+// One "bytes=" range against a resource of `size` bytes. A header that is absent,
+// malformed, of another unit or lists several ranges is answered with the whole body.
+ByteRange ParseRange(std::string_view header, std::int64_t size);
+
+// Validators of one file version.
+struct FileVersion {
+  std::int64_t size = 0;
+  std::int64_t mtimeNs = 0;  // since the epoch
+  std::string etag;          // strong, quoted
+  std::string lastModified;  // HTTP date
+};
+FileVersion DescribeFile(std::int64_t size, std::int64_t mtimeNs);
+
+// Whether a Range may be honoured under this If-Range value: an ETag must equal the
+// file's (a weak one never does), a date must equal its Last-Modified second.
+bool IfRangeMatches(std::string_view ifRange, const FileVersion& version);
+
+// "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string HttpDate(std::time_t t);
+std::optional<std::time_t> ParseHttpDate(std::string_view text);
+
+std::string ContentTypeFor(const std::filesystem::path& file);
+
+}  // namespace Tools::Serve

@@ -1,0 +1,69 @@
+#include "tools/serve/ServeCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+#include "tools/serve/HttpServer.h"
+
+namespace Tools::Serve {
+
+int RunServe(const ServeCommandOptions& options, std::ostream& out) {
+  ServerOptions server;
+  server.root = options.dir;
+  server.host = options.host;
+  server.port = options.port;
+  server.faults = FaultSet::Parse(options.faults);
+  auto outMutex = std::make_shared<std::mutex>();
+  if (!options.quiet) {
+    server.log = [&out, outMutex](const std::string& line) {
+      std::lock_guard lock(*outMutex);
+      out << line << std::endl;
+    };
+  }
+  HttpServer http(std::move(server));
+  http.Start();
+  {
+    std::lock_guard lock(*outMutex);
+    out << "listening on " << http.url() << std::endl;
+  }
+
+  boost::asio::io_context signals;
+  boost::asio::signal_set set(signals, SIGINT, SIGTERM);
+  set.async_wait([](const boost::system::error_code&, int) {});
+  signals.run();
+  http.Stop();
+  return 0;
+}
+
+}  // namespace Tools::Serve
+
+void AddServeCommand(CLI::App& app) {
+  auto options = std::make_shared<Tools::Serve::ServeCommandOptions>();
+  auto* cmd = app.add_subcommand("serve", "Serve a directory over HTTP (the local CDN and resource hosts), with fault injection");
+  cmd->add_option("DIR", options->dir, "directory whose files are served")->required()->check(CLI::ExistingDirectory);
+  cmd->add_option("--port", options->port, "port to listen on; 0 picks a free one and prints it")->capture_default_str();
+  cmd->add_option("--host", options->host, "address to bind (loopback unless told otherwise)")->capture_default_str();
+  cmd->add_option("--faults", options->faults,
+                  "fault rules: [METHOD ]PATTERN:FAULT[,FAULT...] separated by ';'. FAULT: delay=MS, status=CODE, "
+                  "reset=N (reset after N body bytes), stall=N, norange, length=N (wrong Content-Length), rate=BPS, "
+                  "times=N. Example: \"*.bundle:reset=1000,times=1;HEAD /cdn/*:delay=6000\"")
+      ->check([](const std::string& spec) {
+        try {
+          Tools::Serve::FaultSet::Parse(spec);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  cmd->add_flag("--quiet", options->quiet, "do not log requests");
+  cmd->callback([options] {
+    int code = Tools::Serve::RunServe(*options, std::cout);
+    if (code != 0) throw CLI::RuntimeError(code);
+  });
+}
