@@ -20,8 +20,10 @@ int HexValue(char c) {
 }  // namespace
 
 bool HasScheme(std::string_view address) {
-  auto colon = address.find("://");
-  if (colon == std::string_view::npos || colon == 0 || !IsAlpha(address[0])) return false;
+  // "scheme:" before any "/", with at least two characters so that a drive letter is not
+  // taken for one; "jar:file:///x.apk!/y" counts as well as "http://h/x".
+  auto colon = address.find(':');
+  if (colon == std::string_view::npos || colon < 2 || address.find('/') < colon || !IsAlpha(address[0])) return false;
   for (char c : address.substr(0, colon))
     if (!(IsAlpha(c) || IsDigit(c) || c == '+' || c == '-' || c == '.')) return false;
   return true;

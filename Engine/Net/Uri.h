@@ -9,7 +9,7 @@
 
 namespace Engine::Net {
 
-// Whether the text starts with "scheme://".
+// Whether the text starts with "scheme:" (http://..., file://..., jar:file://...).
 bool HasScheme(std::string_view address);
 
 // An address with a scheme stays as it is; a file-system path becomes an absolute

@@ -323,7 +323,13 @@ class Session : public std::enable_shared_from_this<Session> {
 void Accept(const std::shared_ptr<HttpServer::Core>& core) {
   core->acceptor.async_accept([core](beast::error_code ec, tcp::socket socket) {
     if (!core->acceptor.is_open()) return;
-    if (!ec) std::make_shared<Session>(std::move(socket), core)->Run();
+    if (!ec) {
+      // Headers and body go out in separate writes; without this the body waits for the
+      // peer's delayed acknowledgement of the headers.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<Session>(std::move(socket), core)->Run();
+    }
     Accept(core);
   });
 }

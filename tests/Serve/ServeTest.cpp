@@ -1,0 +1,417 @@
+// The local HTTP server, spoken to over plain sockets so that every byte it sends (or
+// fails to send) is visible.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tools/serve/Faults.h"
+#include "tools/serve/HttpFiles.h"
+#include "tools/serve/HttpServer.h"
+#include "tools/serve/ServeCommand.h"
+
+namespace {
+
+using namespace Tools::Serve;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Reply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  bool complete = false;  // the peer closed the connection cleanly
+  bool reset = false;     // the connection was reset
+  bool timedOut = false;  // nothing more arrived within the read time-out
+  double seconds = 0;
+
+  std::string Header(const std::string& lower) const {
+    auto it = headers.find(lower);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+// One request on a fresh connection ("Connection: close"), read until the server closes,
+// resets, or stays silent for `readTimeout` seconds.
+Reply Fetch(unsigned short port, const std::string& method, const std::string& path, const std::string& extraHeaders = {},
+            double readTimeout = 5.0) {
+  Reply reply;
+  auto start = Clock::now();
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_GE(fd, 0);
+  timeval tv{};
+  tv.tv_sec = static_cast<long>(readTimeout);
+  tv.tv_usec = static_cast<long>((readTimeout - static_cast<double>(tv.tv_sec)) * 1e6);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string request = method + " " + path + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n" + extraHeaders + "\r\n";
+  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+
+  std::string raw;
+  char buf[65536];
+  for (;;) {
+    auto n = ::recv(fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      raw.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) reply.complete = true;
+    if (n < 0 && errno == ECONNRESET) reply.reset = true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) reply.timedOut = true;
+    break;
+  }
+  ::close(fd);
+  reply.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+  auto end = raw.find("\r\n\r\n");
+  if (end == std::string::npos) return reply;
+  std::string head = raw.substr(0, end);
+  reply.body = raw.substr(end + 4);
+  std::size_t pos = head.find("\r\n");
+  auto statusLine = head.substr(0, pos);
+  reply.status = std::stoi(statusLine.substr(statusLine.find(' ') + 1, 3));
+  while (pos != std::string::npos) {
+    auto next = head.find("\r\n", pos + 2);
+    auto line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+    auto colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string name = line.substr(0, colon);
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+      reply.headers[name] = value;
+    }
+    pos = next;
+  }
+  return reply;
+}
+
+class ServeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("www/ten.txt", "0123456789");
+    std::string big;
+    for (int i = 0; i < 10000; ++i) big += static_cast<char>('a' + i % 26);
+    dir.Write("www/big.bin", big);
+    bigBody = big;
+    dir.Write("secret.txt", "do not serve");
+    StartServer({});
+  }
+
+  void StartServer(const std::string& faults) {
+    server.reset();
+    ServerOptions o;
+    o.root = dir / "www";
+    o.faults = FaultSet::Parse(faults);
+    o.log = [this](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      log.push_back(line);
+    };
+    server = std::make_unique<HttpServer>(std::move(o));
+    server->Start();
+  }
+
+  Reply Get(const std::string& path, const std::string& headers = {}, double timeout = 5.0) {
+    return Fetch(server->port(), "GET", path, headers, timeout);
+  }
+
+  std::vector<std::string> Log() {
+    std::lock_guard lock(logMutex);
+    return log;
+  }
+
+  t7test::TempDir dir;
+  std::string bigBody;
+  std::unique_ptr<HttpServer> server;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+};
+
+TEST_F(ServeTest, ServesFilesWithValidatorsAndHeadWithoutBody) {
+  auto get = Get("/ten.txt?t=123");
+  EXPECT_EQ(get.status, 200);
+  EXPECT_EQ(get.body, "0123456789");
+  EXPECT_EQ(get.Header("content-length"), "10");
+  EXPECT_EQ(get.Header("accept-ranges"), "bytes");
+  EXPECT_FALSE(get.Header("etag").empty());
+  EXPECT_FALSE(get.Header("last-modified").empty());
+  EXPECT_TRUE(get.complete);
+
+  auto head = Fetch(server->port(), "HEAD", "/ten.txt");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.Header("content-length"), "10");
+  EXPECT_EQ(head.Header("etag"), get.Header("etag"));
+  EXPECT_EQ(head.body, "");
+
+  auto log = Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("GET /ten.txt?t=123 200 10B"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("HEAD /ten.txt 200 0B"), std::string::npos) << log[1];
+}
+
+TEST_F(ServeTest, ByteRanges) {
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;
+    std::string contentRange;
+  };
+  const Case cases[] = {
+      {"bytes=2-5", 206, "2345", "bytes 2-5/10"},
+      {"bytes=7-", 206, "789", "bytes 7-9/10"},
+      {"bytes=0-", 206, "0123456789", "bytes 0-9/10"},
+      {"bytes=8-100", 206, "89", "bytes 8-9/10"},
+      {"bytes=-3", 206, "789", "bytes 7-9/10"},
+      {"bytes=10-", 416, "range not satisfiable\n", "bytes */10"},
+      {"bytes=-0", 416, "range not satisfiable\n", "bytes */10"},
+      {"bytes=0-1,4-5", 200, "0123456789", ""},  // several ranges: answered whole
+      {"bytes=5-2", 200, "0123456789", ""},
+      {"items=0-1", 200, "0123456789", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = Get("/ten.txt", "Range: " + c.range + "\r\n");
+    EXPECT_EQ(r.status, c.status) << c.range;
+    EXPECT_EQ(r.body, c.body) << c.range;
+    EXPECT_EQ(r.Header("content-range"), c.contentRange) << c.range;
+    EXPECT_EQ(r.Header("content-length"), std::to_string(c.body.size())) << c.range;
+  }
+}
+
+TEST_F(ServeTest, IfRangeHonoursTheRangeOnlyForTheCurrentVersion) {
+  auto first = Get("/ten.txt");
+  auto etag = first.Header("etag");
+  auto date = first.Header("last-modified");
+  struct Case {
+    std::string ifRange;
+    int status;
+  };
+  const Case cases[] = {
+      {etag, 206},
+      {"\"other\"", 200},
+      {"W/" + etag, 200},  // a weak validator never allows a range
+      {date, 206},
+      {"Mon, 01 Jan 2001 00:00:00 GMT", 200},
+      {"not a date", 200},
+  };
+  for (const auto& c : cases) {
+    auto r = Get("/ten.txt", "Range: bytes=4-\r\nIf-Range: " + c.ifRange + "\r\n");
+    EXPECT_EQ(r.status, c.status) << c.ifRange;
+    EXPECT_EQ(r.body, c.status == 206 ? "456789" : "0123456789") << c.ifRange;
+  }
+
+  // A changed file gets a new ETag, so an old one no longer resumes.
+  dir.Write("www/ten.txt", "abcdefghij");
+  ::utimensat(AT_FDCWD, (dir / "www/ten.txt").c_str(), nullptr, 0);
+  auto r = Get("/ten.txt", "Range: bytes=4-\r\nIf-Range: " + etag + "\r\n");
+  EXPECT_NE(Get("/ten.txt").Header("etag"), etag);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "abcdefghij");
+}
+
+TEST_F(ServeTest, RefusesPathsLeavingTheRoot) {
+  fs::create_symlink(dir / "secret.txt", dir / "www/link.txt");
+  for (std::string path : {"/../secret.txt", "/%2e%2e/secret.txt", "/a/..%2f..%2fsecret.txt", "/..%5csecret.txt", "/link.txt",
+                           "/ten.txt%00.png", "/%zz"}) {
+    auto r = Get(path);
+    EXPECT_EQ(r.status, 403) << path;
+    EXPECT_EQ(r.body.find("do not serve"), std::string::npos) << path;
+  }
+  EXPECT_EQ(Get("/missing.txt").status, 404);
+  EXPECT_EQ(Get("/").status, 404);
+  EXPECT_EQ(Get("/./ten.txt").body, "0123456789");
+  EXPECT_EQ(Fetch(server->port(), "DELETE", "/ten.txt").status, 405);
+}
+
+TEST_F(ServeTest, AnswersTheHostProbeWithoutAFile) {
+  auto r = Get("/cdn/checkspeed.txt");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "ok\n");
+  dir.Write("www/cdn/checkspeed.txt", "custom");
+  EXPECT_EQ(Get("/cdn/checkspeed.txt").body, "custom");
+}
+
+TEST_F(ServeTest, StatusAndDelayFaults) {
+  StartServer("/ten.txt:status=500;HEAD /big.bin:status=404;/slow/*:delay=300;/cdn/checkspeed.txt:status=503");
+  EXPECT_EQ(Get("/ten.txt").status, 500);
+  EXPECT_EQ(Get("/cdn/checkspeed.txt").status, 503);
+  EXPECT_EQ(Get("/big.bin").status, 200);  // the rule is for HEAD only
+  EXPECT_EQ(Fetch(server->port(), "HEAD", "/big.bin").status, 404);
+
+  dir.Write("www/slow/a.txt", "late");
+  auto slow = Get("/slow/a.txt");
+  EXPECT_EQ(slow.body, "late");
+  EXPECT_GE(slow.seconds, 0.29);
+  EXPECT_NE(Log().back().find("fault=delay=300"), std::string::npos) << Log().back();
+}
+
+TEST_F(ServeTest, ResetMidBody) {
+  StartServer("/big.bin:reset=1000");
+  auto r = Get("/big.bin");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("content-length"), "10000");
+  EXPECT_FALSE(r.complete);
+  EXPECT_TRUE(r.reset);
+  EXPECT_LE(r.body.size(), 1000u);
+  EXPECT_EQ(r.body, bigBody.substr(0, r.body.size()));
+}
+
+TEST_F(ServeTest, StallKeepsTheConnectionSilent) {
+  StartServer("/big.bin:stall=100");
+  auto r = Get("/big.bin", {}, 0.4);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.body, bigBody.substr(0, 100));
+}
+
+TEST_F(ServeTest, IgnoredRangeSendsTheWholeBody) {
+  StartServer("/ten.txt:norange");
+  auto r = Get("/ten.txt", "Range: bytes=4-\r\n");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "0123456789");
+  EXPECT_EQ(r.Header("content-range"), "");
+}
+
+TEST_F(ServeTest, WrongContentLength) {
+  StartServer("/ten.txt:length=50;/big.bin:length=5");
+  auto longer = Get("/ten.txt");
+  EXPECT_EQ(longer.Header("content-length"), "50");
+  EXPECT_EQ(longer.body, "0123456789");
+  EXPECT_TRUE(longer.complete);  // closed after the real body, 40 bytes short
+
+  auto shorter = Get("/big.bin");
+  EXPECT_EQ(shorter.Header("content-length"), "5");
+  EXPECT_EQ(shorter.body, bigBody);  // more than declared
+}
+
+TEST_F(ServeTest, RateLimitsTheBody) {
+  StartServer("/big.bin:rate=40000");
+  auto r = Get("/big.bin");
+  EXPECT_EQ(r.body, bigBody);
+  // 10000 bytes at 40000 B/s in 2000-byte steps: four pauses of 50 ms at least.
+  EXPECT_GE(r.seconds, 0.19);
+}
+
+TEST_F(ServeTest, TimesLimitsARuleAndTheFirstMatchingRuleWins) {
+  StartServer("/ten.txt:status=500,times=2;/ten.txt:status=404;*:delay=1");
+  EXPECT_EQ(Get("/ten.txt").status, 500);
+  EXPECT_EQ(Get("/ten.txt").status, 500);
+  EXPECT_EQ(Get("/ten.txt").status, 404);
+  server->SetFaults(FaultSet::Parse(""));
+  EXPECT_EQ(Get("/ten.txt").status, 200);
+}
+
+TEST_F(ServeTest, RoutesAnswerBeforeFiles) {
+  server.reset();
+  ServerOptions o;
+  o.root = dir / "www";
+  HttpServer s(std::move(o));
+  s.AddRoute("/api/", [](const HttpServer::Request& req) -> std::optional<HttpServer::Response> {
+    if (req.target() == "/api/pass") return std::nullopt;
+    HttpServer::Response res{boost::beast::http::status::ok, req.version()};
+    res.body() = "echo:" + req.body();
+    return res;
+  });
+  s.Start();
+  auto r = Fetch(s.port(), "POST", "/api/x", "Content-Length: 3\r\n\r\nabc");
+  EXPECT_EQ(r.body, "echo:abc");
+  EXPECT_EQ(Fetch(s.port(), "GET", "/api/pass").status, 404);
+  EXPECT_THROW(s.AddRoute("/late", {}), std::logic_error);
+}
+
+TEST(ServeFaultSpec, ParsesRulesAndNamesWhatIsWrong) {
+  auto set = FaultSet::Parse(" HEAD /cdn/*:delay=6000 ; *.bundle:reset=1000,times=1;/x:norange,length=3,rate=10,stall=2,status=404");
+  auto rules = set.Rules();
+  ASSERT_EQ(rules.size(), 3u);
+  EXPECT_EQ(rules[0].method, "HEAD");
+  EXPECT_EQ(rules[0].pattern, "/cdn/*");
+  EXPECT_EQ(rules[0].fault.delayMs, 6000);
+  EXPECT_EQ(rules[1].fault.resetAfter, 1000);
+  EXPECT_EQ(rules[1].remaining, 1);
+  EXPECT_TRUE(rules[2].fault.ignoreRange);
+  EXPECT_EQ(rules[2].fault.declaredLength, 3);
+  EXPECT_EQ(rules[2].fault.bytesPerSecond, 10);
+  EXPECT_EQ(rules[2].fault.stallAfter, 2);
+  EXPECT_EQ(rules[2].fault.status, 404);
+  EXPECT_TRUE(FaultSet::Parse("").Empty());
+
+  struct Bad {
+    std::string spec;
+    std::string message;
+  };
+  const Bad bad[] = {
+      {"nocolon", "expected [METHOD ]PATTERN:FAULT"},
+      {"*:bogus", "unknown fault \"bogus\""},
+      {"*:delay", "needs a value"},
+      {"*:delay=abc", "bad value \"abc\" for fault delay"},
+      {"*:status=99", "bad value \"99\" for fault status"},
+      {"*:norange=1", "takes no value"},
+      {"PUT /x:status=500", "bad method \"PUT\""},
+      {"*:delay=1,", "empty fault"},
+  };
+  for (const auto& b : bad) {
+    try {
+      FaultSet::Parse(b.spec);
+      ADD_FAILURE() << "accepted " << b.spec;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << b.spec << ": " << e.what();
+    }
+  }
+}
+
+TEST(ServeFaultSpec, GlobMatching) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*", "/a/b.c", true},        {"*.bundle", "/ui/x.bundle", true}, {"*.bundle", "/ui/x.bundle.tmp", false},
+      {"/cdn/*", "/cdn/a/b", true}, {"/cdn/*", "/cdnx", false},          {"/a?c", "/abc", true},
+      {"/a?c", "/ac", false},       {"*b*b*", "/abcb", true},            {"", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlobMatch(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
+}
+
+TEST(ServeCommand, RejectsABadFaultSpecAndAMissingDirectory) {
+  t7test::TempDir dir;
+  CLI::App app;
+  AddServeCommand(app);
+  EXPECT_THROW(app.parse(std::vector<std::string>{"*:bogus", "--faults", dir.str(), "serve"}), CLI::ValidationError);
+  CLI::App app2;
+  AddServeCommand(app2);
+  EXPECT_THROW(app2.parse(std::vector<std::string>{(dir / "missing").string(), "serve"}), CLI::ValidationError);
+}
+
+TEST(ServeServer, ReportsAPortInUse) {
+  t7test::TempDir dir;
+  HttpServer a(ServerOptions{dir.path()});
+  a.Start();
+  ServerOptions o{dir.path()};
+  o.port = a.port();
+  HttpServer b(std::move(o));
+  try {
+    b.Start();
+    ADD_FAILURE() << "two servers on one port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(a.port())), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
