@@ -80,20 +80,31 @@ std::vector<std::uint8_t> ALProtocolBuf::getByteBuffer() {
 }
 
 void ALProtocolBuf::putString(std::string_view _str) {
-  const std::size_t n = detail::sanitizedUtf8Size(_str);
+  const bool valid = detail::isValidUtf8(_str);
+  const std::size_t n = valid ? _str.size() : detail::sanitizedUtf8Size(_str);
   if (n > static_cast<std::size_t>(ALProtocolCommon::MAX_STRING_BYTES))
     throw ALProtocolError(fmt::format("ALProtocolBuf.putString: text of {} UTF-8 bytes is longer than the {} a "
                                       "string field can carry",
                                       n, ALProtocolCommon::MAX_STRING_BYTES));
   std::uint8_t* p = writable(2 + static_cast<std::int64_t>(n), "putString");
   detail::storeBE(p, static_cast<std::uint16_t>(n));
-  detail::writeSanitizedUtf8(_str, p + 2);
+  if (valid) {
+    if (n) std::memcpy(p + 2, _str.data(), n);
+  } else {
+    detail::writeSanitizedUtf8(_str, p + 2);
+  }
 }
 
 void ALProtocolBuf::putStringData(std::string_view _str) {
   if (_str.empty()) return;
-  const std::size_t n = detail::sanitizedUtf8Size(_str);
-  detail::writeSanitizedUtf8(_str, writable(static_cast<std::int64_t>(n), "putStringData"));
+  const bool valid = detail::isValidUtf8(_str);
+  const std::size_t n = valid ? _str.size() : detail::sanitizedUtf8Size(_str);
+  std::uint8_t* p = writable(static_cast<std::int64_t>(n), "putStringData");
+  if (valid) {
+    std::memcpy(p, _str.data(), n);
+  } else {
+    detail::writeSanitizedUtf8(_str, p);
+  }
 }
 
 void ALProtocolBuf::putByteBuffer(std::span<const std::uint8_t> _buf) {
