@@ -81,8 +81,12 @@ struct HttpPump {
   CURLM* multi = nullptr;
   std::vector<HttpRequest::Ptr> active;
   int hookId = 0;
+  // One curl_multi_perform reads up to about a hundred buffers from a busy connection
+  // before it returns, so the buffer size bounds the longest single call: with 16 KiB that
+  // is ~2.5 ms here, with 256 KiB a call can hold the frame for a third of a second. The
+  // budget then decides how many calls one frame makes (bench/EngineNet measures both).
   double budget = 0.004;
-  long bufferSize = 64 * 1024;
+  long bufferSize = 16 * 1024;
   std::uint64_t progress = 0;  // bumped whenever any transfer moves; the pump loop stops when it does not
   bool pumping = false;
   std::vector<char> fileBuffer;

@@ -152,12 +152,14 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 // the first request is sent.
 class HttpClient {
  public:
-  // Time one frame's pump may spend on transfers (seconds). The pump stops early when no
-  // transfer has data ready.
+  // Time one frame's pump may spend on transfers (seconds; default 4 ms). The pump stops
+  // early when no transfer has data ready; the last call may run past the budget by the
+  // length of one call.
   static void SetFrameBudget(double seconds);
   static double FrameBudget();
-  // Size of one read from a connection or a local file. Larger reads move more bytes per
-  // call but make each call longer; the budget bounds the sum either way.
+  // Size of one read from a connection or a local file (default 16 KiB). libcurl makes
+  // many reads per call on a busy connection, so this bounds how long one call can hold
+  // the frame; keep it small and let the budget decide the number of calls.
   static void SetReadBufferSize(long bytes);
   static long ReadBufferSize();
 
