@@ -68,9 +68,11 @@ struct State<void> : StateBase {};
 
 template <class T>
 struct PromiseBase {
-  std::shared_ptr<State<T>> state = std::make_shared<State<T>>();
-  // The running coroutine's hold on its own state; dropped when it finishes.
-  std::shared_ptr<State<T>> self = state;
+  // The running coroutine's hold on its own state; dropped when it finishes. The state
+  // owns the frame, so the promise keeps only a plain pointer beside it: a second owning
+  // pointer would make a cycle that is never freed.
+  std::shared_ptr<State<T>> self = std::make_shared<State<T>>();
+  State<T>* state = self.get();
 
   std::suspend_never initial_suspend() noexcept { return {}; }
 
@@ -104,7 +106,7 @@ class Task {
   struct promise_type : detail::PromiseBase<T> {
     Task get_return_object() {
       this->state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
-      return Task(this->state);
+      return Task(this->self);
     }
     template <class U>
     void return_value(U&& v) {
@@ -172,7 +174,7 @@ class Task<void> {
   struct promise_type : detail::PromiseBase<void> {
     Task get_return_object() {
       this->state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
-      return Task(this->state);
+      return Task(this->self);
     }
     void return_void() {}
   };

@@ -23,10 +23,12 @@ struct Probe : CopyableComponent<Probe> {
   void OnDestroy() override { Note("destroy"); }
 };
 
-class SceneTest : public t7test::EngineTest {};
+class SceneTest : public t7test::EngineTest {
+ protected:
+  std::vector<std::string> j;  // outlives the objects, which TearDown destroys
+};
 
 TEST_F(SceneTest, LifecycleOrderAcrossAFrameAndDestroy) {
-  std::vector<std::string> j;
   auto* go = GameObject::Create("a");
   auto* p = go->AddComponent<Probe>();
   p->journal = &j;  // Awake/OnEnable ran inside AddComponent, before the journal was set
@@ -55,7 +57,6 @@ TEST_F(SceneTest, DestroyedObjectsCompareAsNullAtOnce) {
 }
 
 TEST_F(SceneTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
-  std::vector<std::string> j;
   auto* parent = GameObject::Create("p");
   auto* child = GameObject::Create("c");
   child->transform()->SetParent(parent->transform());
@@ -74,7 +75,6 @@ TEST_F(SceneTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
 }
 
 TEST_F(SceneTest, InstantiateCopiesTreeComponentsAndWakesThem) {
-  std::vector<std::string> j;
   auto* tmpl = GameObject::Create("enemy");
   tmpl->tag = "Enemy";
   tmpl->setLayer(8);

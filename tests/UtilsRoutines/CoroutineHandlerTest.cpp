@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Time.h"
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Singleton.h"
 #include "tests/support/EngineFixture.h"
