@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -51,6 +53,7 @@ class HttpTest : public ::testing::Test {
     o.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex);
       log.push_back(line);
+      logChanged.notify_all();
     };
     server = std::make_unique<HttpServer>(std::move(o));
     server->AddRoute("/echo", [](const HttpServer::Request& req) -> std::optional<HttpServer::Response> {
@@ -85,9 +88,13 @@ class HttpTest : public ::testing::Test {
     return req;
   }
 
-  std::vector<std::string> Log() {
-    std::lock_guard lock(logMutex);
-    return log;
+  // The server logs a request once its last write completed, which may be after the
+  // client already has the whole answer.
+  bool WaitForLog(const std::string& part) {
+    std::unique_lock lock(logMutex);
+    return logChanged.wait_for(lock, std::chrono::seconds(5), [&] {
+      return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    });
   }
 
   const double defaultBudget = HttpClient::FrameBudget();
@@ -95,6 +102,7 @@ class HttpTest : public ::testing::Test {
   std::string small;
   std::unique_ptr<HttpServer> server;
   std::mutex logMutex;
+  std::condition_variable logChanged;
   std::vector<std::string> log;
 };
 
@@ -149,8 +157,7 @@ TEST_F(HttpTest, HeadReportsTheLengthWithoutABody) {
   EXPECT_EQ(r->GetResponseHeader("Content-Length"), "1000");
   EXPECT_EQ(r->downloadedBytes(), 0);
   EXPECT_EQ(r->text(), "");
-  ASSERT_FALSE(Log().empty());
-  EXPECT_NE(Log().back().find("HEAD /small.bin 200"), std::string::npos) << Log().back();
+  EXPECT_TRUE(WaitForLog("HEAD /small.bin 200"));
 }
 
 TEST_F(HttpTest, RangedGetAppendsTheRestToAFile) {
