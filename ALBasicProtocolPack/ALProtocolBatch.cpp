@@ -23,8 +23,8 @@ std::vector<std::uint8_t> ALProtocolBatch::Inflate(std::span<const std::uint8_t>
   while (rc != Z_STREAM_END) {
     if (zs.avail_in == 0) {
       if (rest.empty())
-        throw ALProtocolError(
-            fmt::format("ALProtocolBatch.Inflate: the zlib stream is cut off ({} bytes and no end)", compressed.size()));
+        throw ALProtocolError(fmt::format("ALProtocolBatch.Inflate: the zlib stream is cut off ({} bytes and no end)",
+                                          compressed.size()));
       const std::size_t take = std::min<std::size_t>(rest.size(), UINT_MAX);
       zs.next_in = const_cast<Bytef*>(rest.data());
       zs.avail_in = static_cast<uInt>(take);
@@ -58,9 +58,10 @@ std::int32_t ALProtocolBatch::Walk(std::span<const std::uint8_t> inflated, const
     // The plain readers would give 0 for a cut-off length and hand on a record that was
     // never sent; a batch that stops inside a header is damaged.
     if (size - start < 8)
-      throw ALProtocolError(fmt::format("ALProtocolBatch.Walk: record {} ({}, {}) at byte {} is cut off: its header "
-                                        "needs 8 bytes, {} remain",
-                                        count, mainId, subId, start, size - start));
+      throw ALProtocolError(
+          fmt::format("ALProtocolBatch.Walk: record {} ({}, {}) at byte {} is cut off: its header "
+                      "needs 8 bytes, {} remain",
+                      count, mainId, subId, start, size - start));
     const std::span<const std::uint8_t> body = detail::readByteBlock(inflated, pos, "ALProtocolBatch.Walk");
     handler(mainId, subId, ALProtocolBuf(std::vector<std::uint8_t>(body.begin(), body.end())));
     ++count;

@@ -75,7 +75,7 @@ void ALProtocolBuf::discard() noexcept {
 
 std::vector<std::uint8_t> ALProtocolBuf::getByteBuffer() {
   const std::span<const std::uint8_t> block =
-      detail::readByteBlock(readView("getByteBuffer"), m_iReadPos, "ALProtocolBuf.getByteBuffer");
+      detail::readByteBlock(readView("ALProtocolBuf.getByteBuffer"), m_iReadPos, "ALProtocolBuf.getByteBuffer");
   return {block.begin(), block.end()};
 }
 
@@ -83,10 +83,11 @@ void ALProtocolBuf::putString(std::string_view _str) {
   const bool valid = detail::isValidUtf8(_str);
   const std::size_t n = valid ? _str.size() : detail::sanitizedUtf8Size(_str);
   if (n > static_cast<std::size_t>(ALProtocolCommon::MAX_STRING_BYTES))
-    throw ALProtocolError(fmt::format("ALProtocolBuf.putString: text of {} UTF-8 bytes is longer than the {} a "
-                                      "string field can carry",
-                                      n, ALProtocolCommon::MAX_STRING_BYTES));
-  std::uint8_t* p = writable(2 + static_cast<std::int64_t>(n), "putString");
+    throw ALProtocolError(
+        fmt::format("ALProtocolBuf.putString: text of {} UTF-8 bytes is longer than the {} a "
+                    "string field can carry",
+                    n, ALProtocolCommon::MAX_STRING_BYTES));
+  std::uint8_t* p = writable(2 + static_cast<std::int64_t>(n), "ALProtocolBuf.putString");
   detail::storeBE(p, static_cast<std::uint16_t>(n));
   if (valid) {
     if (n) std::memcpy(p + 2, _str.data(), n);
@@ -99,7 +100,7 @@ void ALProtocolBuf::putStringData(std::string_view _str) {
   if (_str.empty()) return;
   const bool valid = detail::isValidUtf8(_str);
   const std::size_t n = valid ? _str.size() : detail::sanitizedUtf8Size(_str);
-  std::uint8_t* p = writable(static_cast<std::int64_t>(n), "putStringData");
+  std::uint8_t* p = writable(static_cast<std::int64_t>(n), "ALProtocolBuf.putStringData");
   if (valid) {
     std::memcpy(p, _str.data(), n);
   } else {
@@ -108,27 +109,29 @@ void ALProtocolBuf::putStringData(std::string_view _str) {
 }
 
 void ALProtocolBuf::putByteBuffer(std::span<const std::uint8_t> _buf) {
-  std::uint8_t* p = writable(4 + static_cast<std::int64_t>(_buf.size()), "putByteBuffer");
+  std::uint8_t* p = writable(4 + static_cast<std::int64_t>(_buf.size()), "ALProtocolBuf.putByteBuffer");
   detail::storeBE(p, static_cast<std::uint32_t>(_buf.size()));
   if (!_buf.empty()) std::memcpy(p + 4, _buf.data(), _buf.size());
 }
 
 void ALProtocolBuf::cpyByteBuffer(std::span<const std::uint8_t> _buf) {
   if (_buf.empty()) return;
-  std::memcpy(writable(static_cast<std::int64_t>(_buf.size()), "cpyByteBuffer"), _buf.data(), _buf.size());
+  std::memcpy(writable(static_cast<std::int64_t>(_buf.size()), "ALProtocolBuf.cpyByteBuffer"), _buf.data(),
+              _buf.size());
 }
 
 void ALProtocolBuf::__reverse(std::span<std::uint8_t> _buf) noexcept { std::reverse(_buf.begin(), _buf.end()); }
 
 void ALProtocolBuf::throwDiscarded(const char* op) const {
-  throw ALProtocolError(fmt::format("ALProtocolBuf.{}: the buffer has been discarded", op));
+  throw ALProtocolError(fmt::format("{}: the buffer has been discarded", op));
 }
 
 void ALProtocolBuf::throwCannotWrite(const char* op, std::int64_t width) const {
   if (!m_bBuf) throwDiscarded(op);
-  throw ALProtocolError(fmt::format("ALProtocolBuf.{}: writing {} bytes at position {} passes the end of the {}-byte "
-                                    "buffer",
-                                    op, width, m_iReadPos, m_iLen));
+  throw ALProtocolError(
+      fmt::format("{}: writing {} bytes at position {} passes the end of the {}-byte "
+                  "buffer",
+                  op, width, m_iReadPos, m_iLen));
 }
 
 }  // namespace ALBasicProtocolPack

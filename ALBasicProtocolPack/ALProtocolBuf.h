@@ -46,26 +46,38 @@ class ALProtocolBuf {
   void discard() noexcept;
   void dispose() noexcept { discard(); }
 
-  std::uint8_t getByte() { return ALProtocolCommon::get(readView("getByte"), m_iReadPos); }
-  std::int16_t getShort() { return ALProtocolCommon::getShort(readView("getShort"), m_iReadPos); }
-  std::int32_t getInt() { return ALProtocolCommon::getInt(readView("getInt"), m_iReadPos); }
-  float getFloat() { return ALProtocolCommon::getFloat(readView("getFloat"), m_iReadPos); }
-  std::int64_t getLong() { return ALProtocolCommon::getLong(readView("getLong"), m_iReadPos); }
-  double getDouble() { return ALProtocolCommon::getDouble(readView("getDouble"), m_iReadPos); }
-  std::optional<std::string> getString() { return ALProtocolCommon::getString(readView("getString"), m_iReadPos); }
+  std::uint8_t getByte() { return ALProtocolCommon::get(readView("ALProtocolBuf.getByte"), m_iReadPos); }
+  std::int16_t getShort() { return ALProtocolCommon::getShort(readView("ALProtocolBuf.getShort"), m_iReadPos); }
+  std::int32_t getInt() { return ALProtocolCommon::getInt(readView("ALProtocolBuf.getInt"), m_iReadPos); }
+  float getFloat() { return ALProtocolCommon::getFloat(readView("ALProtocolBuf.getFloat"), m_iReadPos); }
+  std::int64_t getLong() { return ALProtocolCommon::getLong(readView("ALProtocolBuf.getLong"), m_iReadPos); }
+  double getDouble() { return ALProtocolCommon::getDouble(readView("ALProtocolBuf.getDouble"), m_iReadPos); }
+  std::optional<std::string> getString() {
+    return ALProtocolCommon::getString(readView("ALProtocolBuf.getString"), m_iReadPos);
+  }
   std::string getStringData(std::int32_t length) {
-    return ALProtocolCommon::getString(readView("getStringData"), length, m_iReadPos);
+    return ALProtocolCommon::getString(readView("ALProtocolBuf.getStringData"), length, m_iReadPos);
   }
   // An int length n, then n bytes copied into a new array; 0 or negative n gives an empty
   // array after the four length bytes.
   std::vector<std::uint8_t> getByteBuffer();
 
-  void putByte(std::uint8_t _num) { *writable(1, "putByte") = _num; }
-  void putShort(std::int16_t _num) { detail::storeBE(writable(2, "putShort"), static_cast<std::uint16_t>(_num)); }
-  void putInt(std::int32_t _num) { detail::storeBE(writable(4, "putInt"), static_cast<std::uint32_t>(_num)); }
-  void putLong(std::int64_t _num) { detail::storeBE(writable(8, "putLong"), static_cast<std::uint64_t>(_num)); }
-  void putFloat(float _num) { detail::storeBE(writable(4, "putFloat"), std::bit_cast<std::uint32_t>(_num)); }
-  void putDouble(double _num) { detail::storeBE(writable(8, "putDouble"), std::bit_cast<std::uint64_t>(_num)); }
+  void putByte(std::uint8_t _num) { *writable(1, "ALProtocolBuf.putByte") = _num; }
+  void putShort(std::int16_t _num) {
+    detail::storeBE(writable(2, "ALProtocolBuf.putShort"), static_cast<std::uint16_t>(_num));
+  }
+  void putInt(std::int32_t _num) {
+    detail::storeBE(writable(4, "ALProtocolBuf.putInt"), static_cast<std::uint32_t>(_num));
+  }
+  void putLong(std::int64_t _num) {
+    detail::storeBE(writable(8, "ALProtocolBuf.putLong"), static_cast<std::uint64_t>(_num));
+  }
+  void putFloat(float _num) {
+    detail::storeBE(writable(4, "ALProtocolBuf.putFloat"), std::bit_cast<std::uint32_t>(_num));
+  }
+  void putDouble(double _num) {
+    detail::storeBE(writable(8, "ALProtocolBuf.putDouble"), std::bit_cast<std::uint64_t>(_num));
+  }
   // A short byte count then the UTF-8 bytes; the empty string is the short 0 alone. Text of
   // more than 32767 UTF-8 bytes throws: its length would read back as negative.
   void putString(std::string_view _str);

@@ -14,8 +14,8 @@ void throwNegativeIndex(const char* op, std::int64_t idx) {
 
 void throwShortData(const char* op, std::int64_t length, std::int64_t idx, std::size_t size) {
   const std::int64_t left = static_cast<std::int64_t>(size) - idx;
-  throw ALProtocolError(fmt::format("{}: length {} at index {} promises more than the {} bytes that remain", op,
-                                    length, idx, left < 0 ? 0 : left));
+  throw ALProtocolError(fmt::format("{}: length {} at index {} promises more than the {} bytes that remain", op, length,
+                                    idx, left < 0 ? 0 : left));
 }
 
 std::span<const std::uint8_t> readByteBlock(std::span<const std::uint8_t> buf, std::int32_t& idx, const char* op) {
@@ -136,7 +136,8 @@ void writeSanitizedUtf8(std::string_view s, std::uint8_t* out) noexcept {
 namespace {
 
 std::string decodeAt(std::span<const std::uint8_t> buf, std::int32_t idx, std::int32_t n) {
-  return detail::sanitizeUtf8(std::string_view(reinterpret_cast<const char*>(buf.data()) + idx, static_cast<std::size_t>(n)));
+  return detail::sanitizeUtf8(
+      std::string_view(reinterpret_cast<const char*>(buf.data()) + idx, static_cast<std::size_t>(n)));
 }
 
 }  // namespace
@@ -144,7 +145,8 @@ std::string decodeAt(std::span<const std::uint8_t> buf, std::int32_t idx, std::i
 std::optional<std::string> ALProtocolCommon::getString(Bytes _buf, std::int32_t& _idx) {
   const std::int16_t n = getShort(_buf, _idx);
   if (n <= 0) return std::nullopt;
-  if (n > static_cast<std::int64_t>(_buf.size()) - _idx) detail::throwShortData("ALProtocolCommon.getString", n, _idx, _buf.size());
+  if (n > static_cast<std::int64_t>(_buf.size()) - _idx)
+    detail::throwShortData("ALProtocolCommon.getString", n, _idx, _buf.size());
   std::string text = decodeAt(_buf, _idx, n);
   _idx += n;
   return text;
@@ -160,35 +162,40 @@ std::string ALProtocolCommon::getString(Bytes _buf, std::int32_t length, std::in
   return text;
 }
 
-void ALProtocolCommon::ZipPutIntIntoBuf(ALProtocolBuf& _buff, std::int32_t _num) {
-  std::uint8_t* p = _buff.writable(GetIntZipSize(_num), "ZipPutIntIntoBuf");
-  if (_num >= 1 && _num <= 254) {
-    p[0] = 1;
-    p[1] = static_cast<std::uint8_t>(_num);
-  } else if (_num >= -32767 && _num <= 32766) {
-    p[0] = 2;
-    detail::storeBE(p + 1, static_cast<std::uint16_t>(_num));
-  } else {
-    p[0] = 4;
-    detail::storeBE(p + 1, static_cast<std::uint32_t>(_num));
+namespace {
+
+// Tag and payload of a zip integer whose encoded size has already been chosen.
+void putZip(std::uint8_t* p, std::int64_t num, std::int32_t size) {
+  switch (size) {
+    case 2:
+      p[0] = 1;
+      p[1] = static_cast<std::uint8_t>(num);
+      break;
+    case 3:
+      p[0] = 2;
+      detail::storeBE(p + 1, static_cast<std::uint16_t>(num));
+      break;
+    case 5:
+      p[0] = 4;
+      detail::storeBE(p + 1, static_cast<std::uint32_t>(num));
+      break;
+    default:
+      p[0] = 8;
+      detail::storeBE(p + 1, static_cast<std::uint64_t>(num));
+      break;
   }
 }
 
+}  // namespace
+
+void ALProtocolCommon::ZipPutIntIntoBuf(ALProtocolBuf& _buff, std::int32_t _num) {
+  const std::int32_t size = GetIntZipSize(_num);
+  putZip(_buff.writable(size, "ALProtocolCommon.ZipPutIntIntoBuf"), _num, size);
+}
+
 void ALProtocolCommon::ZipPutLongIntoBuf(ALProtocolBuf& _buff, std::int64_t _num) {
-  std::uint8_t* p = _buff.writable(GetLongZipSize(_num), "ZipPutLongIntoBuf");
-  if (_num >= 1 && _num <= 254) {
-    p[0] = 1;
-    p[1] = static_cast<std::uint8_t>(_num);
-  } else if (_num >= -32767 && _num <= 32766) {
-    p[0] = 2;
-    detail::storeBE(p + 1, static_cast<std::uint16_t>(_num));
-  } else if (_num >= -2147483647LL && _num <= 2147483646LL) {
-    p[0] = 4;
-    detail::storeBE(p + 1, static_cast<std::uint32_t>(_num));
-  } else {
-    p[0] = 8;
-    detail::storeBE(p + 1, static_cast<std::uint64_t>(_num));
-  }
+  const std::int32_t size = GetLongZipSize(_num);
+  putZip(_buff.writable(size, "ALProtocolCommon.ZipPutLongIntoBuf"), _num, size);
 }
 
 std::int32_t ALProtocolCommon::ZipGetIntFromBuf(ALProtocolBuf& _buff) {

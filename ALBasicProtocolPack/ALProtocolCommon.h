@@ -140,9 +140,7 @@ class ALProtocolCommon {
   static std::int32_t ZipGetIntFromBuf(ALProtocolBuf& _buff);
   static std::int64_t ZipGetLongFromBuf(ALProtocolBuf& _buff);
 
-  static std::int32_t GetStringBufSize(std::string_view str) noexcept {
-    return 2 + GetStringDataBufSize(str);
-  }
+  static std::int32_t GetStringBufSize(std::string_view str) noexcept { return 2 + GetStringDataBufSize(str); }
   static std::int32_t GetStringDataBufSize(std::string_view str) noexcept {
     return static_cast<std::int32_t>(detail::sanitizedUtf8Size(str));
   }

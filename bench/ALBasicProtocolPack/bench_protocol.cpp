@@ -40,19 +40,35 @@ const Message& TheMessage() {
     for (int k = 0; k < 64; ++k) m.strings.push_back("item_" + std::to_string(k * 37));
     // A list of records of one type, as a server message carries them: the field kinds
     // repeat with the record, the values vary.
-    const Kind record[] = {Kind::ZipInt, Kind::Int,    Kind::String, Kind::Byte,  Kind::Short,  Kind::ZipLong,
-                           Kind::Long,   Kind::Float,  Kind::ZipInt, Kind::Double, Kind::Byte,  Kind::Int};
+    const Kind record[] = {Kind::ZipInt, Kind::Int,   Kind::String, Kind::Byte,   Kind::Short, Kind::ZipLong,
+                           Kind::Long,   Kind::Float, Kind::ZipInt, Kind::Double, Kind::Byte,  Kind::Int};
     std::mt19937_64 rng(42);
     m.fields.reserve(kFields);
     for (std::size_t n = 0; n < kFields; ++n) {
-      Field f{record[n % std::size(record)], static_cast<std::int64_t>(rng()), 0, static_cast<std::uint32_t>(rng() % 64)};
+      Field f{record[n % std::size(record)], static_cast<std::int64_t>(rng()), 0,
+              static_cast<std::uint32_t>(rng() % 64)};
       switch (f.kind) {
-        case Kind::Byte: f.i &= 0xFF; m.size += 1; break;
-        case Kind::Short: f.i = static_cast<std::int16_t>(f.i); m.size += 2; break;
-        case Kind::Int: f.i = static_cast<std::int32_t>(f.i); m.size += 4; break;
+        case Kind::Byte:
+          f.i &= 0xFF;
+          m.size += 1;
+          break;
+        case Kind::Short:
+          f.i = static_cast<std::int16_t>(f.i);
+          m.size += 2;
+          break;
+        case Kind::Int:
+          f.i = static_cast<std::int32_t>(f.i);
+          m.size += 4;
+          break;
         case Kind::Long: m.size += 8; break;
-        case Kind::Float: f.d = static_cast<float>(f.i % 100000) / 7.0f; m.size += 4; break;
-        case Kind::Double: f.d = static_cast<double>(f.i % 1000000) / 7.0; m.size += 8; break;
+        case Kind::Float:
+          f.d = static_cast<float>(f.i % 100000) / 7.0f;
+          m.size += 4;
+          break;
+        case Kind::Double:
+          f.d = static_cast<double>(f.i % 1000000) / 7.0;
+          m.size += 8;
+          break;
         case Kind::ZipInt:
           // Mostly small counts and ids, as messages carry them.
           f.i = (f.i & 3) == 0 ? static_cast<std::int32_t>(f.i) : (f.i & 0x3FFF);

@@ -1,22 +1,14 @@
 // Drives an ALProtocolBuf over fuzz bytes with a script of operations taken from the input:
 // byte 0 = how many operation bytes follow, then the operations, then the message bytes.
 // Besides "no crash, no stray read", each value read must survive a write and read back.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
+#include "fuzz/ALBasicProtocolPack/FuzzCheck.h"
 
 using namespace ALBasicProtocolPack;
 
 namespace {
-
-void check(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-#define check(x) check((x), __LINE__)
 
 template <typename T, typename Put, typename Get>
 void roundTrip(T value, std::int32_t size, Put put, Get get) {
@@ -46,35 +38,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
           const std::uint8_t v = buf.getByte();
           check(buf.getCurPos() == before + (before < len ? 1 : 0));
-          roundTrip(v, 1, [](ALProtocolBuf& b, std::uint8_t x) { b.putByte(x); }, [](ALProtocolBuf& b) { return b.getByte(); });
+          roundTrip(
+              v, 1, [](ALProtocolBuf& b, std::uint8_t x) { b.putByte(x); },
+              [](ALProtocolBuf& b) { return b.getByte(); });
           break;
         }
         case 1: {
           const std::int16_t v = buf.getShort();
           check(buf.getCurPos() == before || buf.getCurPos() == before + 2);
-          roundTrip(v, 2, [](ALProtocolBuf& b, std::int16_t x) { b.putShort(x); }, [](ALProtocolBuf& b) { return b.getShort(); });
+          roundTrip(
+              v, 2, [](ALProtocolBuf& b, std::int16_t x) { b.putShort(x); },
+              [](ALProtocolBuf& b) { return b.getShort(); });
           break;
         }
         case 2: {
           const std::int32_t v = buf.getInt();
           check(buf.getCurPos() == before || buf.getCurPos() == before + 4);
-          roundTrip(v, 4, [](ALProtocolBuf& b, std::int32_t x) { b.putInt(x); }, [](ALProtocolBuf& b) { return b.getInt(); });
+          roundTrip(
+              v, 4, [](ALProtocolBuf& b, std::int32_t x) { b.putInt(x); }, [](ALProtocolBuf& b) { return b.getInt(); });
           break;
         }
         case 3: {
           const float v = buf.getFloat();
-          roundTrip(v, 4, [](ALProtocolBuf& b, float x) { b.putFloat(x); }, [](ALProtocolBuf& b) { return b.getFloat(); });
+          roundTrip(
+              v, 4, [](ALProtocolBuf& b, float x) { b.putFloat(x); }, [](ALProtocolBuf& b) { return b.getFloat(); });
           break;
         }
         case 4: {
           const std::int64_t v = buf.getLong();
           check(buf.getCurPos() == before || buf.getCurPos() == before + 8);
-          roundTrip(v, 8, [](ALProtocolBuf& b, std::int64_t x) { b.putLong(x); }, [](ALProtocolBuf& b) { return b.getLong(); });
+          roundTrip(
+              v, 8, [](ALProtocolBuf& b, std::int64_t x) { b.putLong(x); },
+              [](ALProtocolBuf& b) { return b.getLong(); });
           break;
         }
         case 5: {
           const double v = buf.getDouble();
-          roundTrip(v, 8, [](ALProtocolBuf& b, double x) { b.putDouble(x); }, [](ALProtocolBuf& b) { return b.getDouble(); });
+          roundTrip(
+              v, 8, [](ALProtocolBuf& b, double x) { b.putDouble(x); }, [](ALProtocolBuf& b) { return b.getDouble(); });
           break;
         }
         case 6: {
@@ -131,18 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           scratch.setPosition(before);
           const std::vector<std::uint8_t> saved(scratch.getBuf().begin(), scratch.getBuf().end());
           try {
-            if (op & 0x10) scratch.putLong(-1);
-            else if (op & 0x20) scratch.putString("\xC3\xA9t\xE9");
-            else ALProtocolCommon::ZipPutIntIntoBuf(scratch, static_cast<std::int32_t>(before) * 977);
+            if (op & 0x10)
+              scratch.putLong(-1);
+            else if (op & 0x20)
+              scratch.putString("\xC3\xA9t\xE9");
+            else
+              ALProtocolCommon::ZipPutIntIntoBuf(scratch, static_cast<std::int32_t>(before) * 977);
           } catch (const ALProtocolError&) {
             check(scratch.getCurPos() == before);
             check(std::equal(saved.begin(), saved.end(), scratch.getBuf().begin()));
           }
           break;
         }
-        case 13:
-          buf.resetPosition();
-          break;
+        case 13: buf.resetPosition(); break;
       }
     } catch (const ALProtocolError&) {
       // A length that promises too much leaves the cursor after its length field at most.

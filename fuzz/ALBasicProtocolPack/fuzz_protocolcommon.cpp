@@ -1,25 +1,18 @@
 // The index-based readers of ALProtocolCommon at indexes taken from the input, including
 // negative ones and ones past the end. Each read either leaves the index alone (value 0)
 // or advances it by exactly what it consumed.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "ALBasicProtocolPack/ALProtocolCommon.h"
+#include "fuzz/ALBasicProtocolPack/FuzzCheck.h"
 
 using namespace ALBasicProtocolPack;
 
 namespace {
 
-void check(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-#define check(x) check((x), __LINE__)
-
 template <typename T>
-void fixed(std::span<const std::uint8_t> buf, std::int32_t idx, T (*read)(std::span<const std::uint8_t>, std::int32_t&)) {
+void fixed(std::span<const std::uint8_t> buf, std::int32_t idx,
+           T (*read)(std::span<const std::uint8_t>, std::int32_t&)) {
   const std::int32_t before = idx;
   const T v = read(buf, idx);
   if (idx == before) {

@@ -1,8 +1,7 @@
-#include "ALBasicProtocolPack/ALProtocolBatch.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "ALBasicProtocolPack/ALProtocolBatch.h"
 #include "tests/ALBasicProtocolPack/Hex.h"
 
 namespace ALBasicProtocolPack {
@@ -29,9 +28,10 @@ Bytes Deflate(const Bytes& raw) {
 
 std::vector<Record> Collect(const Bytes& compressed) {
   std::vector<Record> got;
-  const std::int32_t n = ALProtocolBatch::Decompress(compressed, [&](std::int16_t a, std::int16_t b, ALProtocolBuf body) {
-    got.push_back({a, b, ToHex(body.getBuf())});
-  });
+  const std::int32_t n =
+      ALProtocolBatch::Decompress(compressed, [&](std::int16_t a, std::int16_t b, ALProtocolBuf body) {
+        got.push_back({a, b, ToHex(body.getBuf())});
+      });
   EXPECT_EQ(n, static_cast<std::int32_t>(got.size()));
   return got;
 }
@@ -42,8 +42,7 @@ TEST(ALProtocolBatch, WalksRecordsUntilTheEndOrAZeroPair) {
     const char* inflated;
     std::vector<Record> records;
   } cases[] = {
-      {"two records", "0001 0002 00000002 AABB  0003 FFFF 00000000",
-       {{1, 2, "AA BB"}, {3, -1, ""}}},
+      {"two records", "0001 0002 00000002 AABB  0003 FFFF 00000000", {{1, 2, "AA BB"}, {3, -1, ""}}},
       {"zero pair ends it", "0001 0001 00000001 01  0000 0000 00000001 02  0005 0005 00000000", {{1, 1, "01"}}},
       {"zero pair first", "0000 0000 00000000  0001 0001 00000000", {}},
       {"main id alone is not the end", "0000 0007 00000001 09", {{0, 7, "09"}}},
@@ -103,7 +102,8 @@ TEST(ALProtocolBatch, RecordBodiesAreBuffersOfTheirOwn) {
   raw.putShort(21);
   raw.putByteBuffer(FromHex("00 07"));
   std::vector<ALProtocolBuf> kept;
-  ALProtocolBatch::Walk(raw.getBuf(), [&](std::int16_t, std::int16_t, ALProtocolBuf body) { kept.push_back(std::move(body)); });
+  ALProtocolBatch::Walk(raw.getBuf(),
+                        [&](std::int16_t, std::int16_t, ALProtocolBuf body) { kept.push_back(std::move(body)); });
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].getInt(), 42);
   EXPECT_EQ(kept[0].getShort(), 1);

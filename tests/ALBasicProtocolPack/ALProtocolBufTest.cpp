@@ -1,11 +1,10 @@
-#include "ALBasicProtocolPack/ALProtocolBuf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "ALBasicProtocolPack/ALProtocolBuf.h"
 #include "tests/ALBasicProtocolPack/Hex.h"
 
 namespace ALBasicProtocolPack {
@@ -51,7 +50,8 @@ TEST(ALProtocolBuf, WritesExactBigEndianLayouts) {
       {"zip int 0", C::GetIntZipSize(0), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, 0); }, "02 00 00"},
       {"zip int 255", C::GetIntZipSize(255), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, 255); }, "02 00 FF"},
       {"zip int -1", C::GetIntZipSize(-1), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, -1); }, "02 FF FF"},
-      {"zip int -32767", C::GetIntZipSize(-32767), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, -32767); }, "02 80 01"},
+      {"zip int -32767", C::GetIntZipSize(-32767), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, -32767); },
+       "02 80 01"},
       {"zip int 32766", C::GetIntZipSize(32766), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, 32766); }, "02 7F FE"},
       {"zip int -32768", C::GetIntZipSize(-32768), [](ALProtocolBuf& b) { C::ZipPutIntIntoBuf(b, -32768); },
        "04 FF FF 80 00"},
@@ -63,12 +63,12 @@ TEST(ALProtocolBuf, WritesExactBigEndianLayouts) {
       {"zip long 0", C::GetLongZipSize(0), [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 0); }, "02 00 00"},
       {"zip long 32767", C::GetLongZipSize(32767), [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 32767); },
        "04 00 00 7F FF"},
-      {"zip long 2147483646", C::GetLongZipSize(2147483646), [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 2147483646); },
-       "04 7F FF FF FE"},
+      {"zip long 2147483646", C::GetLongZipSize(2147483646),
+       [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 2147483646); }, "04 7F FF FF FE"},
       {"zip long -2147483647", C::GetLongZipSize(-2147483647),
        [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, -2147483647); }, "04 80 00 00 01"},
-      {"zip long 2147483647", C::GetLongZipSize(2147483647), [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 2147483647); },
-       "08 00 00 00 00 7F FF FF FF"},
+      {"zip long 2147483647", C::GetLongZipSize(2147483647),
+       [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, 2147483647); }, "08 00 00 00 00 7F FF FF FF"},
       {"zip long -2147483648", C::GetLongZipSize(-2147483648LL),
        [](ALProtocolBuf& b) { C::ZipPutLongIntoBuf(b, -2147483648LL); }, "08 FF FF FF FF 80 00 00 00"},
   };
@@ -87,8 +87,9 @@ TEST(ALProtocolBuf, EveryPrimitiveRoundTrips) {
   const Bytes blob = FromHex("00 FF 10 80");
   const std::string text = "h\xC3\xA9llo \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80";
 
-  ALProtocolBuf buf = ALProtocolBuf::allocate(1 + 1 + 2 * 2 + 4 * 2 + 8 * 2 + 4 * 3 + 8 * 3 + ALProtocolCommon::GetStringBufSize(text) +
-                                              2 + ALProtocolCommon::GetStringDataBufSize(text) + 4 + 4 + 4);
+  ALProtocolBuf buf =
+      ALProtocolBuf::allocate(1 + 1 + 2 * 2 + 4 * 2 + 8 * 2 + 4 * 3 + 8 * 3 + ALProtocolCommon::GetStringBufSize(text) +
+                              2 + ALProtocolCommon::GetStringDataBufSize(text) + 4 + 4 + 4);
   buf.putByte(0);
   buf.putByte(255);
   buf.putShort(INT16_MIN);
@@ -135,8 +136,9 @@ TEST(ALProtocolBuf, EveryPrimitiveRoundTrips) {
 }
 
 TEST(ALProtocolBuf, ZipIntegersRoundTripAndAgreeWithTheirSizes) {
-  const std::int32_t ints[] = {INT32_MIN, INT32_MIN + 1, -32769, -32768, -32767, -32766, -256, -1, 0, 1, 2,
-                               253, 254, 255, 256, 32765, 32766, 32767, 32768, INT32_MAX - 1, INT32_MAX};
+  const std::int32_t ints[] = {
+      INT32_MIN, INT32_MIN + 1, -32769, -32768, -32767, -32766, -256,          -1,       0, 1, 2, 253, 254,
+      255,       256,           32765,  32766,  32767,  32768,  INT32_MAX - 1, INT32_MAX};
   for (std::int32_t v : ints) {
     SCOPED_TRACE(v);
     ALProtocolBuf buf = ALProtocolBuf::allocate(ALProtocolCommon::GetIntZipSize(v));
@@ -145,9 +147,9 @@ TEST(ALProtocolBuf, ZipIntegersRoundTripAndAgreeWithTheirSizes) {
     buf.resetPosition();
     EXPECT_EQ(ALProtocolCommon::ZipGetIntFromBuf(buf), v);
   }
-  const std::int64_t longs[] = {INT64_MIN, INT64_MIN + 1, -2147483649LL, -2147483648LL, -2147483647LL,
-                                -32768, -32767, -1, 0, 1, 254, 255, 32766, 32767, 2147483646LL, 2147483647LL,
-                                2147483648LL, INT64_MAX};
+  const std::int64_t longs[] = {
+      INT64_MIN, INT64_MIN + 1, -2147483649LL, -2147483648LL, -2147483647LL, -32768,       -32767,       -1,       0, 1,
+      254,       255,           32766,         32767,         2147483646LL,  2147483647LL, 2147483648LL, INT64_MAX};
   for (std::int64_t v : longs) {
     SCOPED_TRACE(v);
     ALProtocolBuf buf = ALProtocolBuf::allocate(ALProtocolCommon::GetLongZipSize(v));
@@ -165,20 +167,21 @@ TEST(ALProtocolBuf, ZipReadersDispatchOnTheTagAlone) {
     std::int64_t value;
     std::int32_t endPos;
   } cases[] = {
-      {"01 FE", false, 254, 2},                            // tag 1 is unsigned
+      {"01 FE", false, 254, 2},  // tag 1 is unsigned
       {"01 FF", true, 255, 2},
       {"02 FF FE", false, -2, 3},
-      {"08 00 00 00 05 77 77 77 77", false, 5, 5},        // a zip int reads only an int after tag 8
-      {"03 00 00 00 07", false, 7, 5},                    // unknown tag: int
-      {"07 00 00 00 00 00 00 00 09", true, 9, 9},         // unknown tag: long
+      {"08 00 00 00 05 77 77 77 77", false, 5, 5},  // a zip int reads only an int after tag 8
+      {"03 00 00 00 07", false, 7, 5},              // unknown tag: int
+      {"07 00 00 00 00 00 00 00 09", true, 9, 9},   // unknown tag: long
       {"04 FF FF FF FF", true, -1, 5},
-      {"", false, 0, 0},                                  // nothing left: 0 for tag and payload
+      {"", false, 0, 0},  // nothing left: 0 for tag and payload
       {"01", false, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     ALProtocolBuf buf(FromHex(c.bytes));
-    const std::int64_t v = c.asLong ? ALProtocolCommon::ZipGetLongFromBuf(buf) : ALProtocolCommon::ZipGetIntFromBuf(buf);
+    const std::int64_t v =
+        c.asLong ? ALProtocolCommon::ZipGetLongFromBuf(buf) : ALProtocolCommon::ZipGetIntFromBuf(buf);
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(buf.getCurPos(), c.endPos);
   }
@@ -251,7 +254,8 @@ TEST(ALProtocolBuf, LengthsPromisingMoreThanRemainsThrowAfterTheLengthField) {
     buf.getByteBuffer();
     FAIL();
   } catch (const ALProtocolError& e) {
-    EXPECT_STREQ(e.what(), "ALProtocolBuf.getByteBuffer: length 9 at index 4 promises more than the 1 bytes that remain");
+    EXPECT_STREQ(e.what(),
+                 "ALProtocolBuf.getByteBuffer: length 9 at index 4 promises more than the 1 bytes that remain");
   }
 }
 
@@ -361,9 +365,17 @@ TEST(ALProtocolBuf, TextIsAlwaysWellFormedUtf8) {
     std::string out;
   } cases[] = {
       {"valid multibyte kept", "\xC3\xA9\xE4\xB8\x96\xF0\x9F\x98\x80", "\xC3\xA9\xE4\xB8\x96\xF0\x9F\x98\x80"},
-      {"stray continuation", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"cut-off lead", "\xC3", "\xEF\xBF\xBD"},
-      {"cut-off 4-byte sequence is one fault", "\xF0\x9F\x98" "z", "\xEF\xBF\xBD" "z"},
+      {"cut-off 4-byte sequence is one fault",
+       "\xF0\x9F\x98"
+       "z",
+       "\xEF\xBF\xBD"
+       "z"},
       {"encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"overlong", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -1,9 +1,8 @@
-#include "ALBasicProtocolPack/ALProtocolCommon.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "ALBasicProtocolPack/ALProtocolCommon.h"
 #include "tests/ALBasicProtocolPack/Hex.h"
 
 namespace ALBasicProtocolPack {
@@ -37,7 +36,8 @@ TEST(ALProtocolCommon, ReadersReturnValuesAndAdvanceTheIndexByReference) {
       {"long", 4, [](std::int32_t& i) { return static_cast<double>(C::getLong(kData, i)); },
        static_cast<double>(0x3F8000007FF00001LL), 12},
       {"long seven left", 5, [](std::int32_t& i) { return static_cast<double>(C::getLong(kData, i)); }, 0, 5},
-      {"double", 4, [](std::int32_t& i) { return C::getDouble(kData, i); }, std::bit_cast<double>(0x3F8000007FF00001ULL), 12},
+      {"double", 4, [](std::int32_t& i) { return C::getDouble(kData, i); },
+       std::bit_cast<double>(0x3F8000007FF00001ULL), 12},
       {"double index far past end", 1000, [](std::int32_t& i) { return C::getDouble(kData, i); }, 0, 1000},
       {"int index near int max", INT32_MAX, [](std::int32_t& i) { return C::getInt(kData, i); }, 0, INT32_MAX},
   };

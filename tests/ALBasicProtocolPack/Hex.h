@@ -13,7 +13,10 @@ inline std::vector<std::uint8_t> FromHex(const std::string& hex) {
   unsigned v = 0;
   int digits = 0;
   for (char c : hex) {
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+    int d = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                     : -1;
     if (d < 0) continue;
     v = v * 16 + static_cast<unsigned>(d);
     if (++digits == 2) {
