@@ -1,0 +1,89 @@
+#include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Network/DocumentText.h"
+#include "T7Framework/Network/NetworkHelper.h"
+#include "T7Framework/Network/PHP/PHP_ClientConfig.h"
+#include "T7Framework/Network/PHP/PHP_URL.h"
+#include "T7Framework/Network/NetLog.h"
+
+namespace T7Framework::Network::PHP {
+namespace {
+
+constexpr const char* WHAT = "PHP_NoticeVersion";
+
+std::string LanguageNow() {
+  if (PHP_NoticeVersion::CurrentLanguage) return PHP_NoticeVersion::CurrentLanguage();
+  return Engine::Settings::GetString("LS_KEY_LANGUAGE_TYPE");
+}
+
+std::vector<std::string> SplitDots(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = text.find('.', start);
+    pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return pieces;
+    start = at + 1;
+  }
+}
+
+}  // namespace
+
+Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
+  ContentLookup.clear();
+  Content.clear();
+  const std::string directory = fmt::format("{}/notice_version/{}", PHP_URL::GetCdn(),
+                                            PathSegment(PHP_ClientConfig::Get("platformId"), "platformId"));
+  const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, "ls_cdn_notice_version");
+  if (body.empty()) co_return false;
+
+  const Json doc = ParseDocument(body, WHAT);
+  const Json& config = Member(doc, "config", WHAT);
+  if (!config.is_array()) throw DocumentError(fmt::format("{}: \"config\" is {}, not an array", WHAT, config.type_name()));
+
+  const std::string language = LanguageNow();
+  std::int64_t max = 0;
+  try {
+    for (const auto& entry : config) {
+      const auto pieces = SplitDots(TextOf(Member(entry, "version", WHAT)));
+      if (pieces.size() < 3) continue;
+      const std::int64_t value = std::int64_t{ParseInt32(pieces[0], WHAT)} * 10000 +
+                                 std::int64_t{ParseInt32(pieces[1], WHAT)} * 100 + ParseInt32(pieces[2], WHAT);
+      if (value <= max) continue;
+      Version = static_cast<std::int32_t>(value);
+      max = value;
+      const Json& contents = Member(entry, "content_list", WHAT);
+      if (!contents.is_array())
+        throw DocumentError(fmt::format("{}: \"content_list\" is {}, not an array", WHAT, contents.type_name()));
+      for (const auto& item : contents) {
+        std::string lang = TextOf(Member(item, "language", WHAT));
+        std::string text = TextOf(Member(item, "content", WHAT));
+        if (lang == language) Content = text;
+        ContentLookup[std::move(lang)] = std::move(text);
+      }
+    }
+  } catch (const DocumentError& e) {
+    // A damaged entry only ends the walk; the notices read before it stand.
+    detail::LogW("{0}", std::string(e.what()));
+  }
+  co_return !Content.empty();
+}
+
+std::string PHP_NoticeVersion::GetContent(const std::string& langType) {
+  auto it = ContentLookup.find(langType);
+  return it == ContentLookup.end() ? Content : it->second;
+}
+
+void PHP_NoticeVersion::ResetForTests() {
+  Version = 0;
+  Content.clear();
+  ContentLookup.clear();
+  CurrentLanguage = nullptr;
+}
+
+}  // namespace T7Framework::Network::PHP
