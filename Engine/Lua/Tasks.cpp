@@ -71,6 +71,16 @@ std::string ValueText(lua_State* L, int idx) {
   return std::string("(error object is a ") + luaL_typename(L, idx) + " value)";
 }
 
+// Resumes at the update point of a later frame once `ready` holds (next frame when empty).
+// Kept as a named local without try blocks around it: GCC 12 mishandles temporaries with
+// destructors in co_await expressions there.
+struct FrameWait {
+  std::function<bool()> ready;
+  bool await_ready() const { return ready && ready(); }
+  void await_suspend(std::coroutine_handle<> h) const { Async::Scheduler::Schedule(FramePhase::Update, h, ready); }
+  void await_resume() const noexcept {}
+};
+
 Async::Task<void> Drive(std::shared_ptr<Driven> d, int nargs) {
   for (;;) {
     auto core = d->core.lock();
@@ -116,17 +126,16 @@ Async::Task<void> Drive(std::shared_ptr<Driven> d, int nargs) {
     }
     lua_pop(co, nres);
     core.reset();
-    try {
-      if (wait) {
-        wait->observed = true;
-        co_await Async::WaitUntil{[wait, wc = d->core] {
-          auto c = wc.lock();
-          return wait->done || !c || !c->L;
-        }};
-      } else {
-        co_await Async::NextFrame{};
-      }
-    } catch (const Async::Cancelled&) {
+    FrameWait until;
+    if (wait) {
+      wait->observed = true;
+      until.ready = [wait, wc = d->core] {
+        auto c = wc.lock();
+        return wait->done || !c || !c->L;
+      };
+    }
+    co_await until;
+    if (Async::Scheduler::Cancelling()) {
       d->task->Fail("the coroutine was cancelled");
       co_return;
     }
