@@ -95,7 +95,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // transport's message for Network.
   const std::string& error() const { return error_; }
   // Status of the last response (after redirects); 0 before one arrived. file://
-  // reads report 200 when the file was read.
+  // reads report 200 (206 from a range start), 416 past the end.
   long responseCode() const { return status_; }
   // Body bytes received so far by this request (not counting what an appended file
   // held before).

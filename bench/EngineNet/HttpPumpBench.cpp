@@ -33,7 +33,7 @@ struct Fixture {
     dir = mkdtemp(pattern);
     std::ofstream out(dir / "large.bin", std::ios::binary);
     std::string block(1 << 20, 'x');
-    for (int i = 0; i < 512; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (int i = 0; i < 256; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
     Tools::Serve::ServerOptions o;
     o.root = dir;

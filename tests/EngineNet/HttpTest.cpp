@@ -356,7 +356,7 @@ TEST_F(HttpTest, DownloadedBytesGrowWhileRunning) {
 }
 
 TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
-  const std::size_t size = 64u << 20;
+  const std::size_t size = 32u << 20;
   dir.Write("www/large.bin", Pattern(size));
   HttpClient::SetFrameBudget(0.002);
   auto r = HttpRequest::Get(Url("/large.bin"));

@@ -68,7 +68,8 @@ class HttpServer {
   // Requests answered so far (any status).
   std::size_t requestCount() const { return requests_.load(); }
 
-  // The server thread's context, for services that add their own acceptors or timers.
+  // The server thread's context (after Start), for services that add their own
+  // acceptors or timers.
   boost::asio::io_context& context() { return *io_; }
 
   struct Core;
