@@ -79,7 +79,13 @@ function(t7_module name)
   endif()
   t7_add_library(${name} SOURCES ${_plain} DEPS ${A_DEPS})
   if(_lua)
-    t7_add_library(${name}_lua SOURCES ${_lua} DEPS ${name} t7_engine_lua ${A_LUA_DEPS})
+    # An object library: its files register their bindings from static initialisers,
+    # which a static archive would drop as unreferenced. Link it directly where the
+    # bindings are wanted (t7, Lua tests).
+    add_library(${name}_lua OBJECT ${_lua})
+    target_include_directories(${name}_lua PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_compile_options(${name}_lua PRIVATE ${T7_WARNINGS})
+    target_link_libraries(${name}_lua PUBLIC ${name} t7_engine_lua ${A_LUA_DEPS})
     set_property(GLOBAL APPEND PROPERTY T7_LUA_LIBS ${name}_lua)
   endif()
 endfunction()
