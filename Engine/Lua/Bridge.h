@@ -44,13 +44,21 @@ class Bridge {
   R Call(E fn, const A&... args) const {
     lua_State* L = State();
     StackGuard guard(L);
-    table_.Push(L);                    // [-1] table
-    lua_pushstring(L, Name(fn));
-    GetField(L, -2);                   // [-1] function?, [-2] table
-    if (!lua_isfunction(L, -1)) throw ScriptError(ErrorKind::Contract, std::string("no such function ") + Name(fn));
-    lua_pushvalue(L, -2);              // [-1] self, [-2] function, [-3] table
+    // The handler goes in first, so that nothing has to be moved under the function.
+    lua_pushcfunction(L, MessageHandler);
+    int handler = lua_gettop(L);
+    table_.Push(L);                    // [handler + 1] table
+    const char* name = Name(fn);
+    lua_pushstring(L, name);
+    if (lua_rawget(L, handler + 1) != LUA_TFUNCTION) {  // not the table's own: try its __index chain
+      lua_pop(L, 1);
+      lua_pushstring(L, name);
+      GetField(L, handler + 1);
+      if (!lua_isfunction(L, -1)) throw ScriptError(ErrorKind::Contract, std::string("no such function ") + name);
+    }                                  // [-1] function
+    lua_pushvalue(L, handler + 1);     // [-1] self, [-2] function
     int n = 1 + (0 + ... + Lua::Push(L, args));
-    return detail::CallPushed<R>(L, n);
+    return detail::CallWithHandler<R>(L, n, handler);
   }
 
  private:

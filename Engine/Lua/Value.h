@@ -49,6 +49,17 @@ R CallPushed(lua_State* L, int nargs) {
   PCall(L, nargs, Results<R>::kCount);
   return Results<R>::Take(L);
 }
+// Same, with MessageHandler already on the stack at `handler` (left there).
+template <class R>
+R CallWithHandler(lua_State* L, int nargs, int handler) {
+  int status;
+  {
+    BusyScope busy(L);
+    status = lua_pcall(L, nargs, Results<R>::kCount, handler);
+  }
+  if (status != LUA_OK) throw PopError(L, status);
+  return Results<R>::Take(L);
+}
 }  // namespace detail
 
 class Table : public Ref {
