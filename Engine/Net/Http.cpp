@@ -119,9 +119,12 @@ struct HttpPump {
     if (r.toFile_ && r.method_ != HttpMethod::Head) {
       std::error_code ec;
       if (r.file_.has_parent_path()) std::filesystem::create_directories(r.file_.parent_path(), ec);
-      t->sink = std::fopen(r.file_.c_str(), r.append_ ? "ab" : "wb");
-      if (!t->sink) throw std::runtime_error("cannot open download file " + r.file_.string() + ": " + ErrnoText());
+      if (ec) throw std::runtime_error("cannot create the folder of download file " + r.file_.string() + ": " + ec.message());
+      // A replaced file is opened only when a successful body starts, so that a failed
+      // request leaves it as it was; an appended one now, to learn what it holds.
       if (r.append_) {
+        t->sink = std::fopen(r.file_.c_str(), "ab");
+        if (!t->sink) throw std::runtime_error("cannot open download file " + r.file_.string() + ": " + ErrnoText());
         std::fseek(t->sink, 0, SEEK_END);
         t->sinkInitialSize = std::ftell(t->sink);
       }
@@ -201,9 +204,14 @@ struct HttpPump {
     return keep;
   }
 
-  // Closes the body file; a failure there turns a success into a write error.
-  void CloseSink(HttpRequest& r) {
+  // Closes the body file; a failure there turns a success into a write error. A
+  // successful empty body still leaves an (empty) file.
+  void CloseSink(HttpRequest& r, bool success) {
     auto& t = *r.transfer_;
+    if (success && !t.sink && r.toFile_ && r.method_ != HttpMethod::Head && t.writeError.empty()) {
+      t.sink = std::fopen(r.file_.c_str(), "wb");
+      if (!t.sink) t.writeError = "cannot open download file " + r.file_.string() + ": " + ErrnoText();
+    }
     if (!t.sink) return;
     bool failed = std::fclose(t.sink) != 0;
     t.sink = nullptr;
@@ -224,7 +232,7 @@ struct HttpPump {
       curl_off_t len = -1;
       if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len >= 0) r.contentLength_ = len;
     }
-    CloseSink(r);
+    CloseSink(r, rc == CURLE_OK && code < 400);
     if (!t.writeError.empty())
       r.Finish(ErrorKind::Network, t.writeError);
     else if (rc != CURLE_OK)
@@ -249,7 +257,7 @@ struct HttpPump {
 
   void FinishFile(HttpRequest& r, ErrorKind kind, std::string error) {
     auto keep = Detach(r);
-    CloseSink(r);
+    CloseSink(r, kind == ErrorKind::None);
     if (kind == ErrorKind::None && !r.transfer_->writeError.empty()) {
       kind = ErrorKind::Network;
       error = r.transfer_->writeError;
@@ -440,7 +448,14 @@ std::size_t HttpRequest::OnBody(const char* data, std::size_t size) {
   }
   auto& t = *transfer_;
   // An error page is not the resource: it never lands in the target file.
-  if (!t.sink || status_ < 200 || status_ >= 300) return size;
+  if (status_ < 200 || status_ >= 300) return size;
+  if (!t.sink) {
+    t.sink = std::fopen(file_.c_str(), "wb");
+    if (!t.sink) {
+      t.writeError = "cannot open download file " + file_.string() + ": " + ErrnoText();
+      return 0;
+    }
+  }
   if (!t.sinkChecked) {
     t.sinkChecked = true;
     // A whole body in answer to a ranged request replaces what the file held.

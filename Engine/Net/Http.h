@@ -65,7 +65,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Redirects followed at most (0: none followed; the 3xx response is the answer).
   HttpRequest& SetMaxRedirects(int count);
   // Body goes to this file instead of memory; the folders are created. `append` keeps
-  // what the file holds. Only bodies of successful (2xx) answers are written.
+  // what the file holds. Only bodies of successful (2xx) answers are written: without
+  // `append` the file is replaced once such a body starts, so a request that fails
+  // before that leaves it as it was.
   HttpRequest& DownloadToFile(std::filesystem::path path, bool append = false);
   // Asks for the body from `offset` on ("Range: bytes=offset-", sent even for 0) with
   // identity encoding, optionally only while the resource still matches `ifRange` (an

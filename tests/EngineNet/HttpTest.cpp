@@ -222,10 +222,21 @@ TEST_F(HttpTest, ErrorStatusesAreReportedAndKeptOutOfTheFile) {
   EXPECT_EQ(past->error(), "HTTP/1.1 416 Range Not Satisfiable");
   EXPECT_EQ(ReadFile(target), small);  // the error page was not appended
 
-  auto missing = Run(HttpRequest::Get(Url("/missing.bin")));
+  auto missing = HttpRequest::Get(Url("/missing.bin"));
+  missing->DownloadToFile(target);
+  Run(missing);
   EXPECT_EQ(missing->errorKind(), ErrorKind::HttpStatus);
   EXPECT_EQ(missing->responseCode(), 404);
   EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(ReadFile(target), small);  // a replaced file is kept when no body came
+
+  dir.Write("www/empty.txt", "");
+  auto empty = HttpRequest::Get(Url("/empty.txt"));
+  empty->DownloadToFile(target);
+  Run(empty);
+  EXPECT_EQ(empty->errorKind(), ErrorKind::None);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(ReadFile(target), "");
 
   server->SetFaults(FaultSet::Parse("/hello.txt:status=500"));
   auto failing = Run(HttpRequest::Get(Url("/hello.txt")));
