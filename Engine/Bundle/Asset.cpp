@@ -8,13 +8,13 @@
 
 namespace Engine::Bundle {
 
-namespace {
-
-std::string Lower(std::string_view s) {
+std::string FoldCase(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
+
+namespace {
 
 std::map<std::string, AssetTypes::Factory>& Registry() {
   static std::map<std::string, AssetTypes::Factory> registry = [] {
@@ -25,7 +25,7 @@ std::map<std::string, AssetTypes::Factory>& Registry() {
         return JsonAsset::Parse(name, kind, *bytes);
       };
     }
-    r[Lower("AssetBundleManifest")] = [](const std::string& name, SharedBytes bytes) -> std::shared_ptr<Asset> {
+    r[FoldCase("AssetBundleManifest")] = [](const std::string& name, SharedBytes bytes) -> std::shared_ptr<Asset> {
       return AssetBundleManifest::Parse(name, *bytes);
     };
     return r;
@@ -41,10 +41,10 @@ std::shared_ptr<JsonAsset> JsonAsset::Parse(const std::string& name, std::string
   return std::make_shared<JsonAsset>(name, std::move(kind), std::move(doc));
 }
 
-void AssetTypes::Register(std::string suffix, Factory factory) { Registry()[Lower(suffix)] = std::move(factory); }
+void AssetTypes::Register(std::string suffix, Factory factory) { Registry()[FoldCase(suffix)] = std::move(factory); }
 
 std::shared_ptr<Asset> AssetTypes::Make(const std::string& name, SharedBytes bytes) {
-  const std::string lower = Lower(name);
+  const std::string lower = FoldCase(name);
   const Factory* best = nullptr;
   std::size_t bestLen = 0;
   for (auto& [suffix, factory] : Registry()) {

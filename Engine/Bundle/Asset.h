@@ -31,6 +31,9 @@ struct BundleError : std::runtime_error {
 };
 
 using Bytes = std::vector<std::uint8_t>;
+
+// ASCII lower case: how asset names and suffixes are compared.
+std::string FoldCase(std::string_view s);
 using SharedBytes = std::shared_ptr<const Bytes>;
 
 class Asset : public Object {

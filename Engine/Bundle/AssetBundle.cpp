@@ -2,8 +2,6 @@
 
 #include <zip.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -13,12 +11,6 @@
 namespace Engine::Bundle {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string ZipErrorText(int code) {
   zip_error_t err;
@@ -63,13 +55,13 @@ struct Archive {
       names.push_back(name);
       indices.push_back(static_cast<zip_uint64_t>(i));
       exact.emplace(name, pos);
-      folded.emplace(Lower(name), pos);
+      folded.emplace(FoldCase(name), pos);
     }
   }
 
   std::optional<std::size_t> Find(const std::string& name) const {
     if (auto it = exact.find(name); it != exact.end()) return it->second;
-    if (auto it = folded.find(Lower(name)); it != folded.end()) return it->second;
+    if (auto it = folded.find(FoldCase(name)); it != folded.end()) return it->second;
     return std::nullopt;
   }
 
