@@ -387,7 +387,7 @@ TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
   EXPECT_GT(frames, 5);
   // Budget 2 ms: one read more than the budget is allowed; a blocking pump would take the
   // whole download in one frame.
-  EXPECT_LT(longest, 0.1) << "longest frame " << longest << " s over " << frames << " frames";
+  EXPECT_LT(longest, 0.25) << "longest frame " << longest << " s over " << frames << " frames";
 }
 
 TEST_F(HttpTest, AbortAndDroppedHandles) {

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
+#include "T7Framework/launch/GameConfig.h"
+#include "tests/Language/LanguageTables.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace T7Framework;
+using T7Framework::ForScreen::Language;
+using t7test::Tables;
+
+namespace {
+
+// Language bundles here are the database bytes themselves; the reader records what it was
+// asked for, which is all the service knows about bundles.
+class LanguageTest : public t7test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Language::ResetForTests();
+    GameConfig::ResetForTests();
+    GameConfig::DefaultLanguage = EnumLanguage::en;
+    GameConfig::AssetLoadMode = EnumAssetLoadMode::AssetBundle;
+    Language::bundleAssetReader = [this](const std::string& bundle, const std::string& asset) {
+      reads.emplace_back(bundle, asset);
+      return t7test::ReadBytes(bundle);
+    };
+  }
+  void TearDown() override {
+    Language::ResetForTests();
+    EngineTest::TearDown();
+  }
+
+  // The full table of `code`, as downloaded into the persistent data directory.
+  void Downloaded(const std::string& code, const Tables& tables) {
+    t7test::WriteLanguageTable(persistent / "languages" / code, tables);
+  }
+  void Shipped(const std::string& code, const Tables& tables) {
+    t7test::WriteLanguageTable(streaming / "languages" / code, tables);
+  }
+  void Store(const std::string& code) { Engine::Settings::SetString(Language::LS_KEY_LANGUAGE_TYPE, code); }
+
+  int CountLogs(Engine::LogType type, const std::string& text) const {
+    int n = 0;
+    for (auto& l : logs)
+      if (l.type == type && l.condition.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::vector<std::pair<std::string, std::string>> reads;
+};
+
+TEST_F(LanguageTest, LookupsAreCachedByLowerCaseKey) {
+  Downloaded("en", {{"en", {{"common_btn_confirm", "OK"}, {"two_lines", "first\\nsecond"}}}});
+  EXPECT_EQ(Language::Get("Common_Btn_Confirm"), "OK");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].second, "language_en.bytes");
+
+  // Change the working copy underneath: a cached key must not reach the database again.
+  {
+    SQLite::Database db((persistent / "lang.a").string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE en SET Langugae = 'changed'");
+  }
+  EXPECT_EQ(Language::Get("common_btn_confirm"), "OK");
+  EXPECT_EQ(Language::Get("COMMON_BTN_CONFIRM"), "OK");
+  EXPECT_EQ(Language::Get("two_lines"), "changed");  // first read of this key
+
+  Language::UnInit();
+  EXPECT_FALSE(Language::IsOpen());
+  EXPECT_EQ(Language::Get("Common_Btn_Confirm"), "OK");  // reopened from the bundle
+  EXPECT_EQ(Language::Get("two_lines"), "first\nsecond");
+}
+
+TEST_F(LanguageTest, MissingAndEmptyTexts) {
+  Store("de");
+  Downloaded("de", {{"de", {{"only_en", ""}, {"null_text", std::nullopt}, {"nowhere", ""}}},
+                    {"en", {{"only_en", "English"}, {"null_text", "Null fallback"}}}});
+  EXPECT_EQ(Language::Get("Only_EN"), "English");
+  EXPECT_EQ(Language::Get("null_text"), "Null fallback");
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "内容为空，读取默认en"));
+
+  // Missing in both: the key answers for itself and the warning comes once.
+  EXPECT_EQ(Language::Get("Nowhere"), "nowhere");
+  EXPECT_EQ(Language::Get("No_Such_Key"), "no_such_key");
+  EXPECT_EQ(Language::Get("no_such_key"), "no_such_key");
+  EXPECT_EQ(CountLogs(Engine::LogType::Warning, "语言表不存在Key为[no_such_key]的配置"), 1);
+  EXPECT_EQ(CountLogs(Engine::LogType::Warning, "语言表不存在Key为[nowhere]的配置"), 1);
+
+  EXPECT_EQ(Language::Get(""), "language key is Empty");
+}
+
+TEST_F(LanguageTest, KeysAreDataNotSql) {
+  const std::string evil = "x'; drop table en; --";
+  Downloaded("en", {{"en", {{"ok", "fine"}, {evil, "matched as text"}}}});
+  EXPECT_EQ(Language::Get("X'; DROP TABLE en; --"), "matched as text");
+  EXPECT_EQ(Language::Get("y\"; DELETE FROM en; --"), "y\"; delete from en; --");
+  EXPECT_EQ(Language::Get("ok"), "fine");
+
+  SQLite::Database db((persistent / "lang.a").string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(db.execAndGet("SELECT count(*) FROM en").getInt(), 2);
+}
+
+TEST_F(LanguageTest, StoredLanguageWithHyphenOpensUnderscoreTable) {
+  Store("zh-CN");
+  Downloaded("zh-cn", {{"zh_CN", {{"hello", "你好"}}}, {"en", {{"hello", "Hello"}}}});
+  EXPECT_EQ(Language::Get("hello"), "你好");
+  EXPECT_EQ(Language::useLanguage, "zh_CN");
+  EXPECT_EQ(Language::useLanguageType, EnumLanguage::en);
+  EXPECT_EQ(Language::GetLanguageTypeString(), "zh-CN");
+  EXPECT_EQ(Language::GetLanguageTypeInt(), static_cast<int>(EnumLanguage::en));
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "枚举与所要指定的语言类型string:[zh-CN]无法匹配"));
+}
+
+TEST_F(LanguageTest, FileWithoutTheLanguagesTableReadsTheDefault) {
+  Store("ru");
+  Downloaded("ru", {{"en", {{"hello", "Hello"}}}});
+  EXPECT_EQ(Language::Get("hello"), "Hello");
+  EXPECT_EQ(Language::useLanguage, "en");
+  EXPECT_EQ(Language::useLanguageType, EnumLanguage::en);
+}
+
+TEST_F(LanguageTest, BundleLocationsAndFallbacks) {
+  Shipped("fr", {{"fr", {{"k", "packaged"}}}});
+  Store("fr");
+  EXPECT_EQ(Language::Get("k"), "packaged");
+
+  Downloaded("fr", {{"fr", {{"k", "downloaded"}}}});
+  Language::Init();
+  EXPECT_EQ(Language::Get("k"), "downloaded");
+  EXPECT_EQ(reads.back().first, (persistent / "languages" / "fr").string());
+
+  // Neither copy of Italian exists: the default language's file is read instead.
+  Shipped("en", {{"en", {{"k", "english"}}}});
+  Store("it");
+  Language::Init();
+  EXPECT_EQ(Language::Get("k"), "english");
+  EXPECT_EQ(reads.back(), std::make_pair((streaming / "languages" / "en").string(), std::string("language_en.bytes")));
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "languages/it, use default language"));
+  EXPECT_EQ(Language::useLanguageType, EnumLanguage::it);  // the type stays as parsed
+}
+
+TEST_F(LanguageTest, LanguageCodeCannotLeaveTheLanguagesFolder) {
+  t7test::WriteLanguageTable(persistent / "secret", {{"en", {{"k", "outside"}}}});
+  Downloaded("en", {{"en", {{"k", "inside"}}}});
+  Store("../secret");
+  EXPECT_EQ(Language::Get("k"), "inside");
+  for (auto& r : reads) EXPECT_EQ(r.first.find(".."), std::string::npos) << r.first;
+}
+
+TEST_F(LanguageTest, UnreadableBundleLeavesNoTableAndAnswersKeys) {
+  Downloaded("en", {{"en", {{"k", "v"}}}});
+  Language::bundleAssetReader = nullptr;
+  EXPECT_THROW(Language::Init(), std::runtime_error);
+  EXPECT_FALSE(Language::IsOpen());
+  EXPECT_EQ(Language::Get("Some_Key"), "some_key");
+
+  // A corrupt database is reported and closed.
+  t7test::TempDir junk;
+  auto bad = junk.Write("bad", "this is not a database");
+  Language::bundleAssetReader = [&](const std::string&, const std::string&) { return t7test::ReadBytes(bad); };
+  Language::Init();
+  EXPECT_FALSE(Language::IsOpen());
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "not a database"));
+}
+
+TEST_F(LanguageTest, LaunchTableFromPackagedResource) {
+  Store("tr");
+  t7test::WriteLanguageTable(streaming / "Loading" / "language.bytes",
+                             {{"tr", {{"tips", "ipucu"}}}, {"en", {{"tips", "tip"}}}});
+  Language::InitForLoading();
+  EXPECT_TRUE(Language::IsOpen());
+  EXPECT_TRUE(std::filesystem::exists(persistent / "pl_pl.a"));
+  EXPECT_EQ(Language::Get("tips"), "ipucu");
+  EXPECT_TRUE(reads.empty());
+}
+
+TEST_F(LanguageTest, MissingLaunchTableFallsBackToFullTable) {
+  Downloaded("en", {{"en", {{"tips", "from the full table"}}}});
+  Language::InitForLoading();
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "加载失败"));
+  EXPECT_FALSE(Language::IsOpen());
+  EXPECT_EQ(Language::Get("tips"), "from the full table");
+}
+
+TEST_F(LanguageTest, InitForLoadingKeepsThePreviousLanguageWhenNoneIsStored) {
+  t7test::WriteLanguageTable(streaming / "Loading" / "language.bytes", {{"de", {{"k", "de"}}}, {"en", {{"k", "en"}}}});
+  Language::useLanguage = "de";
+  Language::InitForLoading();
+  EXPECT_EQ(Language::Get("k"), "de");
+  Language::useLanguage.clear();
+  Language::InitForLoading();
+  EXPECT_EQ(Language::Get("k"), "en");
+}
+
+TEST_F(LanguageTest, WithoutBundlesTheDesignerCopyIsRead) {
+  GameConfig::AssetLoadMode = EnumAssetLoadMode::LocalResources;
+  t7test::WriteLanguageTable(streaming / "Assets/Designer/language/en/language_en.bytes", {{"en", {{"k", "designer"}}}});
+  EXPECT_EQ(Language::Get("k"), "designer");
+  EXPECT_TRUE(reads.empty());
+}
+
+TEST_F(LanguageTest, SwitchLanguageStoresReopensAndNotifies) {
+  Downloaded("en", {{"en", {{"k", "english"}}}});
+  Downloaded("zh_cn", {{"zh_CN", {{"k", "中文"}}}});
+  int changes = 0;
+  Language::onLanguageChange = [&] { ++changes; };
+  EXPECT_EQ(Language::Get("k"), "english");
+  Language::SwitchLanguage("zh-CN");
+  EXPECT_EQ(Engine::Settings::GetString(Language::LS_KEY_LANGUAGE_TYPE), "zh_CN");
+  EXPECT_EQ(Language::useLanguageType, EnumLanguage::zh_CN);
+  EXPECT_EQ(Language::GetLanguageTypeString(), "zh-CN");
+  EXPECT_EQ(Language::Get("k"), "中文");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LanguageTest, QueryTableNames) {
+  EXPECT_EQ(Language::GetQueryTableName("zh-CN"), "zh_CN");
+  EXPECT_EQ(Language::GetQueryTableName("zh-TW"), "zh_TW");
+  EXPECT_EQ(Language::GetQueryTableName("zh_CN"), "zh_CN");
+  EXPECT_EQ(Language::GetQueryTableName("pt"), "pt");
+  EXPECT_EQ(Language(" Some_Key \n").Id, "some_key");
+}
+
+// ---- the scripts' substitution ----
+
+struct CountingReplace : ForScreen::ILuaLanguage {
+  int calls = 0;
+  std::string Replace(const std::string& text) override {
+    ++calls;
+    return "<" + text + ">";
+  }
+};
+
+TEST_F(LanguageTest, MarkedTextsGoThroughTheScriptsEveryTime) {
+  Downloaded("en", {{"en", {{"plain", "plain"}, {"marked", "[[name]] {0}"}}}});
+  auto lua = std::make_shared<CountingReplace>();
+  EXPECT_EQ(Language::Get("marked"), "[[name]] {0}");  // nothing registered yet
+
+  Language::luaLanguageSource = [&] { return lua; };
+  Language::RegLuaLanguage();
+  EXPECT_EQ(Language::Get("marked"), "<[[name]] {0}>");
+  EXPECT_EQ(Language::Get("marked"), "<[[name]] {0}>");
+  EXPECT_EQ(Language::Get("plain"), "plain");
+  EXPECT_EQ(lua->calls, 2);
+  // Format substitutes after filling the placeholders (and Get already did once before).
+  EXPECT_EQ(Language::Format("marked", Engine::Args(7)), "<<[[name]] 7>>");
+}
+
+TEST_F(LanguageTest, RegLuaLanguageNeedsALuaHost) {
+  EXPECT_THROW(Language::RegLuaLanguage(), std::logic_error);
+}
+
+}  // namespace
