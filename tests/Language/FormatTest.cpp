@@ -2,11 +2,7 @@
 
 #include <cctype>
 
-#include "Engine/Storage/Settings.h"
-#include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "tests/Language/LanguageTables.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/Language/LanguageFixture.h"
 
 using namespace T7Framework;
 using T7Framework::ForScreen::Language;
@@ -36,23 +32,11 @@ std::string FileName(std::string code) {
   return code;
 }
 
-class FormatTest : public t7test::EngineTest {
+class FormatTest : public t7test::LanguageTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    Language::ResetForTests();
-    GameConfig::ResetForTests();
-    GameConfig::DefaultLanguage = EnumLanguage::en;
-    GameConfig::AssetLoadMode = EnumAssetLoadMode::AssetBundle;
-    Language::bundleAssetReader = [](const std::string& bundle, const std::string&) {
-      return t7test::ReadBytes(bundle);
-    };
-    for (std::string code : {"en", "tr", "ru", "zh_CN", "ko", "de"})
-      t7test::WriteLanguageTable(persistent / "languages" / FileName(code), {{code, PluralRows(code)}});
-  }
-  void TearDown() override {
-    Language::ResetForTests();
-    EngineTest::TearDown();
+    LanguageTest::SetUp();
+    for (std::string code : {"en", "tr", "ru", "zh_CN", "ko", "de"}) Downloaded(FileName(code), {{code, PluralRows(code)}});
   }
   void Use(const std::string& code) {
     Engine::Settings::SetString(Language::LS_KEY_LANGUAGE_TYPE, code);

@@ -1,5 +1,6 @@
 #pragma once
-// Language table files for tests: real SQLite databases with one table per language code.
+// Language table files for tests (real SQLite databases with one table per language code)
+// and a clean language service per test.
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
@@ -10,6 +11,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
+#include "T7Framework/launch/GameConfig.h"
+#include "tests/support/EngineFixture.h"
 
 namespace t7test {
 
@@ -41,5 +47,48 @@ inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// English by default, from asset bundles. Language bundles here are the database bytes
+// themselves; the reader records what it was asked for, which is all the service knows
+// about bundles.
+class LanguageTest : public EngineTest {
+ protected:
+  using Language = T7Framework::ForScreen::Language;
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    Language::ResetForTests();
+    T7Framework::GameConfig::ResetForTests();
+    T7Framework::GameConfig::DefaultLanguage = T7Framework::EnumLanguage::en;
+    T7Framework::GameConfig::AssetLoadMode = T7Framework::EnumAssetLoadMode::AssetBundle;
+    Language::bundleAssetReader = [this](const std::string& bundle, const std::string& asset) {
+      reads.emplace_back(bundle, asset);
+      return ReadBytes(bundle);
+    };
+  }
+  void TearDown() override {
+    Language::ResetForTests();
+    EngineTest::TearDown();
+  }
+
+  // The full table file of `file` (a lower-cased code), as downloaded into the persistent
+  // data directory or shipped in the packaged one.
+  void Downloaded(const std::string& file, const Tables& tables) {
+    WriteLanguageTable(persistent / "languages" / file, tables);
+  }
+  void Shipped(const std::string& file, const Tables& tables) {
+    WriteLanguageTable(streaming / "languages" / file, tables);
+  }
+  void Store(const std::string& code) { Engine::Settings::SetString(Language::LS_KEY_LANGUAGE_TYPE, code); }
+
+  int CountLogs(Engine::LogType type, const std::string& text) const {
+    int n = 0;
+    for (auto& l : logs)
+      if (l.type == type && l.condition.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::vector<std::pair<std::string, std::string>> reads;
+};
 
 }  // namespace t7test

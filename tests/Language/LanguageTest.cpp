@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Storage/Settings.h"
-#include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "tests/Language/LanguageTables.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/Language/LanguageFixture.h"
 
 using namespace T7Framework;
 using T7Framework::ForScreen::Language;
@@ -12,44 +8,7 @@ using t7test::Tables;
 
 namespace {
 
-// Language bundles here are the database bytes themselves; the reader records what it was
-// asked for, which is all the service knows about bundles.
-class LanguageTest : public t7test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Language::ResetForTests();
-    GameConfig::ResetForTests();
-    GameConfig::DefaultLanguage = EnumLanguage::en;
-    GameConfig::AssetLoadMode = EnumAssetLoadMode::AssetBundle;
-    Language::bundleAssetReader = [this](const std::string& bundle, const std::string& asset) {
-      reads.emplace_back(bundle, asset);
-      return t7test::ReadBytes(bundle);
-    };
-  }
-  void TearDown() override {
-    Language::ResetForTests();
-    EngineTest::TearDown();
-  }
-
-  // The full table of `code`, as downloaded into the persistent data directory.
-  void Downloaded(const std::string& code, const Tables& tables) {
-    t7test::WriteLanguageTable(persistent / "languages" / code, tables);
-  }
-  void Shipped(const std::string& code, const Tables& tables) {
-    t7test::WriteLanguageTable(streaming / "languages" / code, tables);
-  }
-  void Store(const std::string& code) { Engine::Settings::SetString(Language::LS_KEY_LANGUAGE_TYPE, code); }
-
-  int CountLogs(Engine::LogType type, const std::string& text) const {
-    int n = 0;
-    for (auto& l : logs)
-      if (l.type == type && l.condition.find(text) != std::string::npos) ++n;
-    return n;
-  }
-
-  std::vector<std::pair<std::string, std::string>> reads;
-};
+using LanguageTest = t7test::LanguageTest;
 
 TEST_F(LanguageTest, LookupsAreCachedByLowerCaseKey) {
   Downloaded("en", {{"en", {{"common_btn_confirm", "OK"}, {"two_lines", "first\\nsecond"}}}});
