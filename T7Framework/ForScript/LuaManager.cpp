@@ -1,0 +1,220 @@
+#include "T7Framework/ForScript/LuaManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+
+#include "Engine/Core/Application.h"
+#include "Engine/Lua/Convert.h"
+#include "T7Framework/Utils/Log.h"
+
+namespace T7Framework::ForScript {
+
+namespace fs = std::filesystem;
+using Engine::Lua::Table;
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string LastComponent(const std::string& name) {
+  auto slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string LuaManager::RelativePath(const std::string& name) {
+  if (StartsWith(name, "configs")) return name + EXTENTION;
+  if (StartsWith(name, "core")) return "Lua/core/" + LastComponent(name) + EXTENTION;
+  if (StartsWith(name, "Proto")) return "Lua/proto/" + LastComponent(name) + EXTENTION;
+  return "Lua/" + name + EXTENTION;
+}
+
+void LuaManager::Init() {
+  loadedPackages.clear();
+  std::erase_if(retired_, [](const auto& env) { return env->Disposed(); });
+  if (Env && !Env->Disposed()) retired_.push_back(Env);
+  Env = std::make_shared<Engine::Lua::Env>();
+  Env->SetLoader([this](const std::string& module) {
+    std::string name = module;
+    auto found = Find(name);
+    if (!found.text) return Engine::Lua::LoadResult::NotFound(std::move(found.tried));
+    return Engine::Lua::LoadResult::Found(std::move(*found.text), module);
+  });
+}
+
+LuaManager::Found LuaManager::Find(const std::string& requested) {
+  std::string name = requested;
+  if (name.find('.') != std::string::npos) {
+    std::replace(name.begin(), name.end(), '.', '/');
+    Utils::Log::W(name + " 存在待优化的读取路径方式");
+  }
+  loadedPackages.push_back(name);
+  // Module names cannot climb out of the script folders: every dot was rewritten above,
+  // and each relative path starts with a fixed folder.
+  std::string relative = RelativePath(name);
+  Found found;
+  auto tryPath = [&](const fs::path& path) {
+    if (found.text) return;
+    found.text = ReadFile(path);
+    if (!found.text) found.tried.push_back("no file '" + path.string() + "'");
+  };
+  if (Engine::Application::isMobilePlatform()) {
+    tryPath(fs::path(Engine::Application::persistentDataPath()) / "debug" / relative);
+  } else {
+    tryPath(fs::path(Engine::Application::dataPath()) / "T7Framework" / relative);
+    tryPath(fs::path(Engine::Application::dataPath()) / "Scripts" / relative);
+  }
+  if (!found.text) {
+    if (source_) {
+      found.text = source_->LoadText(relative);
+      if (!found.text) found.tried.push_back("no asset '" + relative + "' in " + source_->Describe());
+    } else {
+      found.tried.push_back("no asset '" + relative + "' (the asset loader is not set up)");
+    }
+  }
+  return found;
+}
+
+std::string LuaManager::LoadFile(const std::string& name) {
+  auto found = Find(name);
+  if (!found.text) {
+    std::string msg = "script '" + name + "' not found:";
+    for (auto& t : found.tried) msg += "\n\t" + t;
+    throw std::runtime_error(msg);
+  }
+  return std::move(*found.text);
+}
+
+std::vector<std::uint8_t> LuaManager::GetBytes(std::string& name) {
+  std::string text = LoadFile(name);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+void LuaManager::Require(const std::string& name) {
+  std::string text = LoadFile(name);
+  if (text.empty()) return;
+  if (!Env) throw std::logic_error("LuaManager.Require before Init");
+  Env->Run(text, name);
+}
+
+void LuaManager::CheckGarbageCollect() {
+  if (!Env || Env->Disposed()) return;
+  Env->Tick();
+  if (!Env->Disposed()) Env->FullGc();
+}
+
+Table LuaManager::NewTable() {
+  if (!Env) throw std::logic_error("LuaManager.NewTable before Init");
+  return Env->NewTable();
+}
+
+void LuaManager::Dispose() {
+  if (Env) Env->Dispose();
+  loadedPackages.clear();
+}
+
+void LuaManager::Watch(std::int32_t sid, const Table& message) {
+  auto enabled = [] { return protocolViewEnabled && protocolViewEnabled(); };
+  if (!enabled() || !message.Valid()) return;
+  Table cls = message.Get<Table>("class");
+  if (!cls.Valid()) return;
+  std::string name = cls.Get<std::optional<std::string>>("__cname").value_or("");
+  if (name.empty()) return;
+  bool send;
+  if (StartsWith(name, "A_") || StartsWith(name, "N_"))
+    send = false;
+  else if (StartsWith(name, "R_"))
+    send = true;
+  else
+    return;
+  ProtocolViewInfo info;
+  info.time = Utils::Log::Now();
+  if (info.time.size() > 19) info.time[19] = ':';  // "HH:mm:ss:fff"
+  info.sid = sid;
+  info.sendOrRecv = send;
+  // Names shorter than the pattern keep what they have of each id.
+  info.mainId = name.size() > 2 ? name.substr(2, 3) : "";
+  info.subId = name.size() > 6 ? name.substr(6, 3) : "";
+  info.protocolName = name;
+  info.table = message;
+  protocolList.push_back(std::move(info));
+  if (protocolList.size() > MAX_PROTOCOL_COUNT) protocolList.pop_front();
+  if (enabled() && onAddProtocol) onAddProtocol(protocolList.back());
+}
+
+namespace {
+
+std::string ValueText(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TSTRING:
+    case LUA_TNUMBER: return Engine::Lua::Stack<std::string>::Get(L, idx);
+    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
+    case LUA_TNIL: return "nil";
+    default: return Engine::Lua::TypeNameAt(L, idx);
+  }
+}
+
+void TranslateAt(lua_State* L, int idx, std::string& out, int level, std::unordered_set<const void*>& path) {
+  idx = lua_absindex(L, idx);
+  std::string indent(static_cast<std::size_t>(level + 4), ' ');
+  if (!path.insert(lua_topointer(L, idx)).second) {
+    out += indent + "-- (table already being written above)\n";  // a message that contains itself
+    return;
+  }
+  lua_pushliteral(L, "class");
+  bool record = lua_rawget(L, idx) != LUA_TNIL;
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {  // [-1] value, [-2] key
+    if (record) {
+      if (lua_type(L, -2) == LUA_TSTRING) {
+        std::string key = lua_tostring(L, -2);
+        if (key != "class") {
+          if (lua_istable(L, -1)) {
+            out += indent + key + " :\n" + indent + "{\n";
+            TranslateAt(L, -1, out, level + 4, path);
+            out += indent + "}, -- end of " + key + "\n";
+          } else {
+            out += indent + key + " : " + ValueText(L, -1) + ",\n";
+          }
+        }
+      }
+    } else if (lua_isinteger(L, -2)) {
+      if (lua_istable(L, -1)) {
+        out += indent + "{\n";
+        TranslateAt(L, -1, out, level + 4, path);
+        out += indent + "},\n";
+      } else {
+        out += indent + "[" + std::to_string(lua_tointeger(L, -2)) + "] = " + ValueText(L, -1) + ",\n";
+      }
+    }
+    lua_pop(L, 1);
+  }
+  path.erase(lua_topointer(L, idx));
+}
+
+}  // namespace
+
+void LuaManager::Translate(const Table& table, std::string& builder, std::int32_t level) {
+  lua_State* L = table.state();
+  if (!L) return;
+  Engine::Lua::StackGuard guard(L);
+  table.Push(L);
+  std::unordered_set<const void*> path;
+  TranslateAt(L, -1, builder, level, path);
+}
+
+}  // namespace T7Framework::ForScript
