@@ -1,0 +1,20 @@
+#pragma once
+#include "Engine/UI/UI.h"
+#include "tests/support/EngineFixture.h"
+
+namespace t7test {
+
+// A clean engine and an empty UI (root, packages, hooks, timers, tweens) per test.
+class UITest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Engine::UI::ResetAllForTests();
+  }
+  void TearDown() override {
+    Engine::UI::ResetAllForTests();
+    EngineTest::TearDown();
+  }
+};
+
+}  // namespace t7test
