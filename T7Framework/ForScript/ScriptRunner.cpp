@@ -1,0 +1,56 @@
+#include "T7Framework/ForScript/ScriptRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Engine/Core/FrameLoop.h"
+#include "Engine/Lua/Tasks.h"
+#include "T7Framework/ForScript/LuaManager.h"
+
+namespace T7Framework::ForScript {
+
+int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
+  namespace fs = std::filesystem;
+  std::ifstream in(options.file, std::ios::binary);
+  if (!in) {
+    err << "cannot read script file '" << options.file << "'\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  std::string persistent =
+      options.persistentDir.empty() ? (fs::path(options.gameDir) / "persistent").string() : options.persistentDir;
+  Engine::Application::setPlatform(options.platform);
+  Engine::Application::SetDirectories(persistent, options.gameDir, options.gameDir);
+
+  bool failed = false;
+  auto report = [&](const Engine::Lua::ScriptError& e) {
+    err << e.Describe() << "\n";
+    failed = true;
+    Engine::Application::Quit(1);
+  };
+
+  auto& manager = LuaManager::Instance();
+  try {
+    manager.Init();
+    auto env = manager.Env;
+    env->SetErrorHandler(report);
+    lua_State* L = env->L();
+    {
+      Engine::Lua::StackGuard guard(L);
+      env->Load(text.str(), options.file);
+      Engine::Lua::StartCoroutine(L, 0);  // runs up to its first wait
+    }
+    int code = Engine::FrameLoop::Main().Run(options.fps, options.maxFrames);
+    return failed ? 1 : code;
+  } catch (const Engine::Lua::ScriptError& e) {
+    err << e.Describe() << "\n";
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+  }
+  return 1;
+}
+
+}  // namespace T7Framework::ForScript

@@ -1,0 +1,65 @@
+// `t7 script`: a file runs as a coroutine in the full environment until it quits; an
+// uncaught error prints message and traceback and gives exit code 1.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Application.h"
+#include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/ForScript/ScriptRunner.h"
+#include "tests/support/TempDir.h"
+
+using namespace T7Framework::ForScript;
+
+namespace {
+
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Engine::Async::Scheduler::CancelAll();
+    LuaManager::Instance().Dispose();
+    Engine::Application::ResetForTests();
+  }
+  int Run(const std::string& script, std::string extraFile = {}) {
+    ScriptRunOptions o;
+    o.file = dir.Write("main.lua", script).string();
+    o.gameDir = dir.str();
+    o.fps = 0;
+    o.maxFrames = 500;
+    if (!extraFile.empty()) dir.Write("Scripts/Lua/game/helper.lua.txt", extraFile);
+    Engine::Application::ResetForTests();
+    return RunScriptFile(o, err);
+  }
+  t7test::TempDir dir;
+  std::ostringstream err;
+};
+
+TEST_F(ScriptRunnerTest, QuitCodeIsTheExitCode) {
+  EXPECT_EQ(Run("local h = require('game.helper')\n"
+                "await(Engine.Async.NextFrame())\n"
+                "assert(Engine.Time.frameCount > 0)\n"
+                "Engine.Application.Quit(h.code)",
+                "return { code = 7 }"),
+            7);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ScriptRunnerTest, UncaughtErrorPrintsMessageAndTraceback) {
+  dir.Write("main.lua", "");
+  std::string path = (dir / "main.lua").string();
+  EXPECT_EQ(Run("coroutine.yield()\nlocal t = nil\nprint(t.field)"), 1);
+  EXPECT_NE(err.str().find(path + ":3: attempt to index a nil value"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("stack traceback:"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, SyntaxErrorAndMissingFile) {
+  EXPECT_EQ(Run("this is not lua"), 1);
+  EXPECT_NE(err.str().find("main.lua:1:"), std::string::npos);
+  ScriptRunOptions o;
+  o.file = (dir / "absent.lua").string();
+  EXPECT_EQ(RunScriptFile(o, err), 1);
+  EXPECT_NE(err.str().find("cannot read script file"), std::string::npos);
+}
+
+}  // namespace
