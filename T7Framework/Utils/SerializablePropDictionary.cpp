@@ -1,6 +1,7 @@
 #include "T7Framework/Utils/SerializablePropDictionary.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace T7Framework::Utils {
 
@@ -8,28 +9,22 @@ std::size_t SerializablePropDictionary::IndexOf(const std::string& key) const {
   return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
-Property* SerializablePropDictionary::Get(const std::string& key) {
+SerializablePropDictionary::PropertyPtr SerializablePropDictionary::Get(const std::string& key) const {
   std::size_t i = IndexOf(key);
-  return i < properties.size() ? &properties[i] : nullptr;
+  return i < properties.size() ? properties[i] : nullptr;
 }
 
-const Property* SerializablePropDictionary::Get(const std::string& key) const {
+void SerializablePropDictionary::Set(const std::string& key, PropertyPtr value) {
   std::size_t i = IndexOf(key);
-  return i < properties.size() ? &properties[i] : nullptr;
+  if (i >= properties.size()) return Add(key, std::move(value));
+  if (!value) throw std::invalid_argument("SerializablePropDictionary: no property given for key \"" + key + "\"");
+  value->Key = key;
+  properties[i] = std::move(value);
 }
 
-void SerializablePropDictionary::Set(const std::string& key, const Property& value) {
-  std::size_t i = IndexOf(key);
-  if (i < properties.size()) {
-    properties[i] = value;
-    properties[i].Key = key;
-  } else {
-    Add(key, value);
-  }
-}
-
-void SerializablePropDictionary::Add(const std::string& key, Property value) {
-  value.Key = key;
+void SerializablePropDictionary::Add(const std::string& key, PropertyPtr value) {
+  if (!value) throw std::invalid_argument("SerializablePropDictionary: no property given for key \"" + key + "\"");
+  value->Key = key;
   keys.push_back(key);
   properties.push_back(std::move(value));
 }

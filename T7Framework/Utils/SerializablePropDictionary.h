@@ -2,6 +2,7 @@
 // An ordered, string-keyed list of typed properties that the editor fills and the scripts
 // read: two parallel lists, `keys` and `properties`, kept the same length and order.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct Color32 {
   friend bool operator==(const Color32&, const Color32&) = default;
 };
 
-// One value; the types 4 to 9 and 11 keep their object in ObjectValue.
+// One value; the types 4 to 9 and 11 keep their object in ObjectValue. Shared, so that a
+// property handed out (to a script, say) stays valid while the lists change.
 struct Property {
   std::string Key;
   PropertyValueType Type = PropertyValueType::Number;
@@ -43,29 +45,29 @@ struct Property {
 
 class SerializablePropDictionary {
  public:
+  using PropertyPtr = std::shared_ptr<Property>;
+
   std::vector<std::string> keys;
-  std::vector<Property> properties;
+  std::vector<PropertyPtr> properties;
 
   // The property of the key, or null (also when `keys` names more entries than
-  // `properties` holds). The pointer is valid until the lists change.
-  Property* Get(const std::string& key);
-  const Property* Get(const std::string& key) const;
-  Property* operator[](const std::string& key) { return Get(key); }
+  // `properties` holds).
+  PropertyPtr Get(const std::string& key) const;
+  PropertyPtr operator[](const std::string& key) const { return Get(key); }
   // Replaces the property of an existing key, or adds the key; either way the property
   // carries the key it is stored under.
-  void Set(const std::string& key, const Property& value);
+  void Set(const std::string& key, PropertyPtr value);
   // Appends the key and the property, and writes the key into the property.
-  void Add(const std::string& key, Property value);
+  void Add(const std::string& key, PropertyPtr value);
+  void Add(const std::string& key, Property value) { Add(key, std::make_shared<Property>(std::move(value))); }
   // Both entries of the key; a missing key changes nothing.
   void Remove(const std::string& key);
   void Clear();
   int Count() const { return static_cast<int>(keys.size()); }
 
   // The properties in list order.
-  std::vector<Property>::iterator begin() { return properties.begin(); }
-  std::vector<Property>::iterator end() { return properties.end(); }
-  std::vector<Property>::const_iterator begin() const { return properties.begin(); }
-  std::vector<Property>::const_iterator end() const { return properties.end(); }
+  std::vector<PropertyPtr>::const_iterator begin() const { return properties.begin(); }
+  std::vector<PropertyPtr>::const_iterator end() const { return properties.end(); }
 
  private:
   std::size_t IndexOf(const std::string& key) const;  // keys.size() when absent

@@ -57,38 +57,44 @@ TEST(SerializablePropDictionary, KeepsKeysAndPropertiesInStep) {
   Property speed;
   speed.NumberValue = 2.5f;
   d.Add("speed", speed);
-  Property name;
-  name.Type = PropertyValueType::Text;
-  name.TextValue = "hero";
+  auto name = std::make_shared<Property>();
+  name->Type = PropertyValueType::Text;
+  name->TextValue = "hero";
   d.Add("name", name);
 
   ASSERT_EQ(d.Count(), 2);
-  ASSERT_NE(d.Get("speed"), nullptr);
-  EXPECT_EQ(d.Get("speed")->Key, "speed");
-  EXPECT_EQ(d.Get("speed")->NumberValue, 2.5f);
+  auto held = d.Get("speed");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->Key, "speed");
+  EXPECT_EQ(held->NumberValue, 2.5f);
   EXPECT_EQ(d["missing"], nullptr);
+  EXPECT_EQ(d.Get("name"), name);  // the same property, not a copy
 
-  Property faster = speed;
-  faster.NumberValue = 4;
+  auto faster = std::make_shared<Property>();
+  faster->NumberValue = 4;
   d.Set("speed", faster);  // replaces in place
-  Property color;
-  color.Type = PropertyValueType::Color;
-  color.ColorValue = {255, 0, 0, 255};
+  auto color = std::make_shared<Property>();
+  color->Type = PropertyValueType::Color;
+  color->ColorValue = {255, 0, 0, 255};
   d.Set("tint", color);  // adds
   EXPECT_EQ(d.keys, (std::vector<std::string>{"speed", "name", "tint"}));
   EXPECT_EQ(d.Get("speed")->NumberValue, 4.0f);
-  EXPECT_EQ(d.Get("tint")->Key, "tint");
+  EXPECT_EQ(faster->Key, "speed");
+  EXPECT_EQ(color->Key, "tint");
+  EXPECT_EQ(held->NumberValue, 2.5f);  // a property handed out earlier stays valid
 
   d.Remove("name");
   d.Remove("absent");
   EXPECT_EQ(d.keys, (std::vector<std::string>{"speed", "tint"}));
   std::vector<std::string> order;
-  for (const Property& p : d) order.push_back(p.Key);
+  for (const auto& p : d) order.push_back(p->Key);
   EXPECT_EQ(order, d.keys);
 
   d.keys.push_back("orphan");  // scripts may write the lists out of step
   EXPECT_EQ(d.Get("orphan"), nullptr);
   d.Remove("orphan");
+  EXPECT_EQ(d.Count(), 2);
+  EXPECT_THROW(d.Add("x", SerializablePropDictionary::PropertyPtr{}), std::invalid_argument);
   EXPECT_EQ(d.Count(), 2);
   d.Clear();
   EXPECT_EQ(d.Count(), 0);

@@ -1,0 +1,52 @@
+// T7Framework.Utils.SerializablePropDictionary and its Property records as the scripts see
+// them: `dict:Get("speed").NumberValue`, `dict.keys`, `dict.properties` (tables, read and
+// written whole). A property's engine object and its two-component vector are left out:
+// this build has no script-side types for them.
+#include "Engine/Lua/Class.h"
+#include "T7Framework/Utils/SerializablePropDictionary.h"
+
+namespace T7Framework::Utils {
+
+void BindSerializablePropDictionary(lua_State* L) {
+  using T = PropertyValueType;
+  Engine::Lua::Enum<PropertyValueType>(
+      L, "T7Framework.Utils.PropertyValueType",
+      {{"Number", T::Number}, {"Vector2", T::Vector2}, {"Text", T::Text},
+       {"DataEventParameters", T::DataEventParameters}, {"GameObject", T::GameObject},
+       {"Transform", T::Transform}, {"Animator", T::Animator}, {"Volume", T::Volume},
+       {"VirtualCamera", T::VirtualCamera}, {"Texture", T::Texture}, {"Color", T::Color},
+       {"AudioListener", T::AudioListener}});
+
+  Engine::Lua::Class<Color32>(L, "T7Framework.Utils.Color32")
+      .Factory([](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) { return Color32{r, g, b, a}; })
+      .Property("r", &Color32::r)
+      .Property("g", &Color32::g)
+      .Property("b", &Color32::b)
+      .Property("a", &Color32::a);
+
+  Engine::Lua::Class<Property>(L, "T7Framework.Utils.Property")
+      .Constructor<>()
+      .Property("Key", &Property::Key)
+      .Property("Type", &Property::Type)
+      .Property("ColorValue", &Property::ColorValue)
+      .Property("NumberValue", &Property::NumberValue)
+      .Property("TextValue", &Property::TextValue);
+
+  using D = SerializablePropDictionary;
+  Engine::Lua::Class<D>(L, "T7Framework.Utils.SerializablePropDictionary")
+      .Constructor<>()
+      .Property("keys", &D::keys)
+      .Property("properties", &D::properties)
+      .Method("Get", [](D& d, const std::string& key) { return d.Get(key); })
+      .Method("Set", [](D& d, const std::string& key, D::PropertyPtr value) { d.Set(key, std::move(value)); })
+      .Method("Add", [](D& d, const std::string& key, D::PropertyPtr value) { d.Add(key, std::move(value)); })
+      .Method("Remove", &D::Remove)
+      .Method("Clear", &D::Clear)
+      .Method("Count", &D::Count);
+}
+
+namespace {
+const Engine::Lua::AutoBind g_bind("SerializablePropDictionary", &BindSerializablePropDictionary);
+}  // namespace
+
+}  // namespace T7Framework::Utils

@@ -1,0 +1,106 @@
+// The text, input-check, bit and small engine utilities as the scripts see them:
+// T7Framework.Utils.StringUtility, RegexUtility, GameUtilCS, EngineUtils and DateTime.
+// Contact and Format take their items as the remaining arguments (nil for a null item);
+// letter-set tests take a UTF-16 code unit as a number, or the first unit of a text.
+#include <lua.hpp>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Object.h"
+#include "T7Framework/Utils/EngineUtils.h"
+#include "T7Framework/Utils/GameUtilCS.h"
+#include "T7Framework/Utils/RegexUtility.h"
+#include "T7Framework/Utils/StringUtility.h"
+
+namespace T7Framework::Utils {
+namespace {
+
+Engine::FormatArgs Rest(lua_State* L, int from) {
+  Engine::FormatArgs args;
+  for (int i = from; i <= lua_gettop(L); ++i) args.push_back(Engine::Lua::Stack<Engine::FormatArg>::Get(L, i));
+  return args;
+}
+
+template <bool (*Test)(char16_t)>
+void AddLetterTest(Engine::Lua::StaticClass& c, const char* name) {
+  c.Static(name, [](std::int64_t unit) { return unit >= 0 && unit <= 0xFFFF && Test(static_cast<char16_t>(unit)); });
+  c.Static(name, [](std::string_view text) {
+    auto units = StringUtility::Utf8ToUtf16(text);
+    return !units.empty() && Test(units[0]);
+  });
+}
+
+// None, the texts "null"/"Null", and engine objects whose script handle was released.
+bool IsNullValue(lua_State* L) {
+  switch (lua_type(L, 1)) {
+    case LUA_TNONE:
+    case LUA_TNIL: return true;
+    case LUA_TSTRING: return EngineUtils::IsNull(Engine::Lua::Stack<Engine::FormatArg>::Get(L, 1));
+    case LUA_TUSERDATA: {
+      const Engine::Lua::ObjectBox* box = Engine::Lua::BoxAt(L, 1);
+      return box && !box->ptr;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void BindStringUtility(lua_State* L) {
+  using S = StringUtility;
+  Engine::Lua::StaticClass s(L, "T7Framework.Utils.StringUtility");
+  s.Static("Contact", [](lua_State* st) { return S::Contact(Rest(st, 1)); })
+      .Static("Format", [](const std::string& content, lua_State* st) { return S::Format(content, Rest(st, 2)); })
+      .Static("FirstUpper", [](std::string_view text) { return S::FirstUpper(text); })
+      .Static("UnicodeToString", [](std::string_view text) { return S::UnicodeToString(text); })
+      .Static("ToMD5x2", [](std::string_view text) { return S::ToMD5x2(text); })
+      .Static("FormatNumberWithSuffix", &S::FormatNumberWithSuffix);
+  AddLetterTest<&S::IsRu>(s, "IsRu");
+  AddLetterTest<&S::IsLa>(s, "IsLa");
+  AddLetterTest<&S::IsDe>(s, "IsDe");
+  AddLetterTest<&S::IsFr>(s, "IsFr");
+  AddLetterTest<&S::IsIt>(s, "IsIt");
+  AddLetterTest<&S::IsEs>(s, "IsEs");
+  AddLetterTest<&S::IsPt>(s, "IsPt");
+  AddLetterTest<&S::IsPl>(s, "IsPl");
+  AddLetterTest<&S::IsRo>(s, "IsRo");
+  AddLetterTest<&S::IsTr>(s, "IsTr");
+
+  Engine::Lua::StaticClass(L, "T7Framework.Utils.RegexUtility")
+      .Static("GetColorsInUBB", [](std::optional<std::string> input) { return RegexUtility::GetColorsInUBB(input.value_or("")); })
+      .Static("IsSpecialChar", [](std::string_view text) { return RegexUtility::IsSpecialChar(text); });
+
+  Engine::Lua::Enum<DateTimeKind>(L, "T7Framework.Utils.DateTimeKind",
+                                  {{"Unspecified", DateTimeKind::Unspecified},
+                                   {"Utc", DateTimeKind::Utc},
+                                   {"Local", DateTimeKind::Local}});
+  Engine::Lua::Class<DateTime>(L, "T7Framework.Utils.DateTime")
+      .Property("Year", &DateTime::year)
+      .Property("Month", &DateTime::month)
+      .Property("Day", &DateTime::day)
+      .Property("Hour", &DateTime::hour)
+      .Property("Minute", &DateTime::minute)
+      .Property("Second", &DateTime::second)
+      .Property("Millisecond", &DateTime::millisecond)
+      .Property("Kind", &DateTime::kind);
+
+  using G = GameUtilCS;
+  Engine::Lua::StaticClass(L, "T7Framework.Utils.GameUtilCS")
+      .Static("BitOr", &G::BitOr)
+      .Static("BitAnd", &G::BitAnd)
+      .Static("BitXOr", &G::BitXOr)
+      .Static("BitMove", &G::BitMove)
+      .Static("GetDateTime", &G::GetDateTime)
+      .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp);
+
+  Engine::Lua::StaticClass(L, "T7Framework.Utils.EngineUtils")
+      .Static("IsNull", [](lua_State* st) { return IsNullValue(st); })
+      .Static("Replace", [](std::string_view src, std::string_view toReplace, std::string_view content) {
+        return EngineUtils::Replace(src, toReplace, content);
+      });
+}
+
+namespace {
+const Engine::Lua::AutoBind g_bind("StringUtility", &BindStringUtility);
+}  // namespace
+
+}  // namespace T7Framework::Utils
