@@ -43,8 +43,11 @@ function(t7_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${T7_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} t7_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}"
-    ENVIRONMENT "T7_BIN_DIR=${PROJECT_BINARY_DIR};T7_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(_props ENVIRONMENT "T7_BIN_DIR=${PROJECT_BINARY_DIR};T7_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(A_LABELS)
+    list(APPEND _props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
 
 # t7_add_bench(name SOURCES ... [DEPS ...])
