@@ -102,9 +102,11 @@ Task<std::string> NetworkHelper::RecursionCdnFile(std::string url, std::string c
     co_return body;
   }
 
-  // Only a document that parses and names its version replaces the one already in hand,
-  // so a damaged file further down the chain never hides the last good one. A chain that
-  // comes back to a version already fetched ends there instead of going round for ever.
+  // Only a document that parses and names its version replaces one already in hand, so a
+  // damaged file further down the chain never hides the last good one; a damaged first
+  // file is handed on as it is, for the caller to report what is wrong with it. A chain
+  // that comes back to a version already fetched ends there instead of going round for
+  // ever.
   std::string content;
   std::string next = ver;
   std::set<std::string> fetched;
@@ -113,7 +115,10 @@ Task<std::string> NetworkHelper::RecursionCdnFile(std::string url, std::string c
     if (body.empty()) break;
     auto doc = TryParse(body);
     auto version = doc ? VersionOf(*doc) : std::nullopt;
-    if (!version) break;
+    if (!version) {
+      if (content.empty()) content = std::move(body);
+      break;
+    }
     content = std::move(body);
     ver = *version;
     auto it = doc->find("next_version");

@@ -66,14 +66,18 @@ Engine::Async::Task<bool> PHP_URL::Pick(std::function<void(int)> progress) {
     if (progress) progress(static_cast<int>(i) + 1);
   }
 
-  const double deadline = Engine::Time::unscaledTime() + PickTimeoutSeconds;
-  co_await Engine::Async::WaitUntil{[&] {
+  // Counted in real time: what it bounds is waiting for the network, which frame time
+  // says nothing about.
+  const double deadline = Engine::Time::realtimeSinceStartup() + PickTimeoutSeconds;
+  // A named awaiter: GCC 12 destroys a temporary one with a non-trivial member twice.
+  Engine::Async::WaitUntil settled{[&] {
     if (!s_base.empty() || round != s_pickRound) return true;
-    if (Engine::Time::unscaledTime() >= deadline) return true;
+    if (Engine::Time::realtimeSinceStartup() >= deadline) return true;
     for (auto& p : probes)
       if (p.IsRunning()) return false;
     return true;
   }};
+  co_await settled;
   if (!s_base.empty() && round == s_pickRound) co_return true;
   detail::LogW("PHP_URL.Pick: none of the {0} front ends answered", static_cast<int>(candidates.size()));
   co_return false;

@@ -7,7 +7,7 @@
 //
 // On channels "1000" and "2000" Pick probes every front end at once ("checkspeed.txt")
 // and the first to answer without error wins. It gives up with false when every probe
-// has failed, or after PickTimeoutSeconds of unscaled frame time, so a launch with no
+// has failed, or after PickTimeoutSeconds of real time, so a launch with no
 // reachable front end reaches its retry dialog instead of waiting for ever.
 //
 // Frame thread only. An empty PHPUrls or APIUrls list makes Pick and GetCdn throw.
