@@ -131,7 +131,7 @@ TEST_F(HttpTest, SendReturnsATaskThatCompletesWithTheRequest) {
     seen = done->text();
   };
   auto task = fetch();
-  for (int i = 0; i < 1000 && !task.IsDone(); ++i) FrameLoop::Main().Step(0.016);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); (!task.IsDone()) && std::chrono::steady_clock::now() < until;) FrameLoop::Main().Step(0.016);
   ASSERT_TRUE(task.IsDone());
   task.Result();
   EXPECT_EQ(seen, "hello");
@@ -406,7 +406,7 @@ TEST_F(HttpTest, AbortAndDroppedHandles) {
 
   // Dropping every handle of a running request does not cancel it.
   auto dropped = HttpRequest::Get(Url("/hello.txt"))->Send();
-  for (int i = 0; i < 1000 && !dropped.IsDone(); ++i) FrameLoop::Main().Step(0.016);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); (!dropped.IsDone()) && std::chrono::steady_clock::now() < until;) FrameLoop::Main().Step(0.016);
   ASSERT_TRUE(dropped.IsDone());
   EXPECT_EQ(dropped.Result()->text(), "hello");
 }

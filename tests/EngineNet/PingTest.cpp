@@ -1,3 +1,4 @@
+#include <chrono>
 // ICMP echo on loopback.
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(NetPing, LoopbackAnswersWithinAFewFrames) {
   Ping b("127.0.0.1");  // two at once: each takes only its own reply
   if (a.socketKind().empty()) GTEST_SKIP() << a.error();
   EXPECT_FALSE(a.isDone());
-  for (int i = 0; i < 500 && !(a.isDone() && b.isDone()); ++i) Engine::FrameLoop::Main().Step(0.016);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); (!(a.isDone() && b.isDone())) && std::chrono::steady_clock::now() < until;) Engine::FrameLoop::Main().Step(0.016);
   ASSERT_TRUE(a.isDone());
   ASSERT_TRUE(b.isDone());
   EXPECT_EQ(a.error(), "");

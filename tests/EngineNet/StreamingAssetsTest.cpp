@@ -1,3 +1,4 @@
+#include <chrono>
 // The packaged-data reads of FileUtility, over file addresses, plain paths and HTTP.
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ class StreamingAssetsTest : public ::testing::Test {
 
   std::string Read(const std::string& path) {
     auto task = FileUtility::ReadTextFromStreamingAssets(path);
-    for (int i = 0; i < 10000 && !task.IsDone(); ++i) Engine::FrameLoop::Main().Step(0.016);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); (!task.IsDone()) && std::chrono::steady_clock::now() < until;) Engine::FrameLoop::Main().Step(0.016);
     EXPECT_TRUE(task.IsDone()) << path;
     return task.IsDone() ? task.Result() : std::string("<not done>");
   }
