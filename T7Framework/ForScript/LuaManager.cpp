@@ -44,8 +44,9 @@ std::string LuaManager::RelativePath(const std::string& name) {
 
 void LuaManager::Init() {
   loadedPackages.clear();
-  std::erase_if(retired_, [](const auto& env) { return env->Disposed(); });
-  if (Env && !Env->Disposed()) retired_.push_back(Env);
+  // The old environment stays alive: a script may be running in it right now, and scripts
+  // may hold it (LuaManager.Env is lent to them). Disposed ones are only a few bytes.
+  if (Env) retired_.push_back(Env);
   Env = std::make_shared<Engine::Lua::Env>();
   Env->SetLoader([this](const std::string& module) {
     std::string name = module;

@@ -89,7 +89,7 @@ class LuaManager : public Utils::Singleton<LuaManager> {
   Found Find(const std::string& name);
 
   std::shared_ptr<IScriptSource> source_;
-  // Environments replaced by a later Init while still alive (a script may be running in one).
+  // Environments replaced by a later Init, kept for the life of the process.
   std::vector<std::shared_ptr<Engine::Lua::Env>> retired_;
 };
 

@@ -159,7 +159,7 @@ TEST(LuaEnv, HandlesAreCountedAndGivenBackByDispose) {
 
 TEST(LuaEnv, DisposeFromInsideAScriptWaitsUntilTheCallReturns) {
   Env env;
-  Class<Env>(env.L(), "Host").Static("Dispose", [&env] { env.Dispose(); });
+  StaticClass(env.L(), "Host").Static("Dispose", [&env] { env.Dispose(); });
   env.Run("Host.Dispose() x = 1", "self-dispose");
   EXPECT_TRUE(env.DisposePending());
   EXPECT_FALSE(env.Disposed());
