@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Lua/Lua.h"
@@ -128,6 +130,38 @@ TEST_F(LuaTasks, DisposingAnEnvironmentWithWaitingCoroutines) {
   source.SetResult("late");
   Frames(2);  // the waiting coroutine lets go without touching the closed state
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// Every Engine.* member listed in docs/lua-api.md, touched once from a script.
+TEST_F(LuaTasks, EveryEngineMemberIsReachable) {
+  Engine::Application::ResetForTests();
+  Engine::Debug::SetConsoleEnabled(false);
+  env.Run(
+      "local A, T, D = Engine.Application, Engine.Time, Engine.Debug\n"
+      "assert(A.platform == Engine.RuntimePlatform.pc and Engine.RuntimePlatform.android == 1 and Engine.RuntimePlatform.ios == 2)\n"
+      "assert(A.platformName == 'pc' and A.isMobilePlatform == false and A.isEditor == false)\n"
+      "assert(type(A.version) == 'string' and type(A.persistentDataPath) == 'string')\n"
+      "assert(type(A.streamingAssetsPath) == 'string' and type(A.dataPath) == 'string')\n"
+      "A.sleepTimeout = -1 assert(A.sleepTimeout == -1)\n"
+      "A.OpenURL('https://example.invalid/')\n"
+      "assert(T.frameCount >= 0 and T.deltaTime >= 0 and T.unscaledDeltaTime >= 0)\n"
+      "assert(T.time >= 0 and T.unscaledTime >= 0 and T.realtimeSinceStartup >= 0)\n"
+      "T.fixedDeltaTime = 0.05 assert(T.fixedDeltaTime == 0.05) T.fixedDeltaTime = 0.02\n"
+      "T.timeScale = 2 assert(T.timeScale == 2) T.timeScale = 1\n"
+      "D.Log('log') D.LogWarning('warning') D.LogError('error')\n"
+      "local d, n = Engine.Async.Delay(0), Engine.Async.NextFrame()\n"
+      "assert(Engine.Async.IsTask(d) and Engine.Async.IsTask(n) and not Engine.Async.IsTask({}))\n"
+      "assert(d:IsDone() and d:GetError() == nil and d:GetResult() == nil)\n"
+      "assert(A.quitRequested == false) A.Quit(3) assert(A.quitRequested)",
+      "api");
+  EXPECT_EQ(Engine::Application::exitCode(), 3);
+  Engine::Debug::SetConsoleEnabled(true);
+  Engine::Application::ResetForTests();
+  Frames(1);
 }
 
 }  // namespace
