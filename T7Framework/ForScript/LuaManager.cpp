@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "Engine/Core/Application.h"
+#include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Convert.h"
 #include "T7Framework/Utils/Log.h"
 
@@ -48,6 +49,12 @@ void LuaManager::Init() {
   // may hold it (LuaManager.Env is lent to them). Disposed ones are only a few bytes.
   if (Env) retired_.push_back(Env);
   Env = std::make_shared<Engine::Lua::Env>();
+  // Objects the scripts dropped are let go once per frame, not only when the scripts ask
+  // for a collection.
+  if (!tickHook_)
+    tickHook_ = Engine::FrameLoop::Main().Add(Engine::FramePhase::EndOfFrame, [this] {
+      if (Env && !Env->Disposed()) Env->Tick();
+    });
   Env->SetLoader([this](const std::string& module) {
     std::string name = module;
     auto found = Find(name);

@@ -91,6 +91,7 @@ class LuaManager : public Utils::Singleton<LuaManager> {
   std::shared_ptr<IScriptSource> source_;
   // Environments replaced by a later Init, kept for the life of the process.
   std::vector<std::shared_ptr<Engine::Lua::Env>> retired_;
+  int tickHook_ = 0;
 };
 
 }  // namespace T7Framework::ForScript

@@ -1,0 +1,105 @@
+#include "tools/pack/Pack.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+
+#include "T7Framework/Utils/FileUtility.h"
+
+namespace Tools::Pack {
+
+namespace fs = std::filesystem;
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PackError(path.string() + ": cannot be read");
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RelativeText(const fs::path& path, const fs::path& root) {
+  return path.lexically_relative(root).generic_string();
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    const auto name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) {
+    return RelativeText(a, dir) < RelativeText(b, dir);
+  });
+  return out;
+}
+
+namespace {
+
+// static/: copied as they are (packaged resources such as "Loading/language.bytes", the
+// host probe "checkspeed.txt").
+void PlanStatic(const fs::path& content, std::vector<OutputFile>& files, PackSummary& summary) {
+  const fs::path dir = content / "static";
+  for (auto& file : FilesBelow(dir)) {
+    files.push_back({RelativeText(file, dir), ReadFile(file)});
+    ++summary.staticFiles;
+  }
+}
+
+// A document that names others goes after them: a reader that sees it finds what it names.
+int WriteOrder(const std::string& path) {
+  if (path == "internal.json") return 3;
+  if (path.size() >= 10 && path.compare(path.size() - 10, 10, "latest.txt") == 0) return 2;
+  if (path == "audios/version.json") return 1;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
+  std::error_code ec;
+  if (!fs::is_directory(content, ec)) throw PackError(content.string() + ": content folder not found");
+  PackSummary local;
+  PackSummary& s = summary ? *summary : local;
+  std::vector<OutputFile> files;
+  PlanBundles(content, files, s);
+  PlanLanguages(content, files, s);
+  PlanAudios(content, files, s);
+  PlanCdnDocuments(content, files, s);
+  PlanStatic(content, files, s);
+
+  std::set<std::string> seen;
+  for (auto& f : files)
+    if (!seen.insert(f.path).second) throw PackError("output " + f.path + " would be written twice");
+  for (auto& f : files)
+    for (std::size_t slash = f.path.find('/'); slash != std::string::npos; slash = f.path.find('/', slash + 1))
+      if (seen.count(f.path.substr(0, slash)))
+        throw PackError("output " + f.path + " needs a folder where " + f.path.substr(0, slash) + " is a file");
+
+  std::stable_sort(files.begin(), files.end(),
+                   [](const OutputFile& a, const OutputFile& b) { return WriteOrder(a.path) < WriteOrder(b.path); });
+  return files;
+}
+
+PackSummary Pack(const fs::path& content, const fs::path& out) {
+  PackSummary summary;
+  auto files = Plan(content, &summary);
+  fs::create_directories(out);
+  for (auto& f : files) {
+    T7Framework::Utils::FileUtility::SaveByte((out / f.path).string(), f.bytes);
+    summary.written.push_back(f.path);
+  }
+  return summary;
+}
+
+}  // namespace Tools::Pack

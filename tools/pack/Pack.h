@@ -1,0 +1,69 @@
+#pragma once
+// `t7 pack CONTENT_DIR OUT_DIR`, the publisher side of the content pipeline: builds the
+// asset bundles, the bundle manifest "internal.json", the dependency manifest (bundle
+// "internal"), the packed UI lookup tables, the language files, the audio manifest and the
+// versioned CDN documents from a content folder laid out as README.md describes.
+//
+// Everything is planned in memory and checked first (names, dependencies, table sources,
+// language databases, output paths that would collide), so a faulty content folder writes
+// nothing. Then each file is written beside its place and renamed over it, documents that
+// point at others last. The same content gives the same bytes, run after run.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tools::Pack {
+
+// A content fault; the message names the file or folder and what is wrong with it.
+struct PackError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One file to write, at a path relative to the output folder ("/" separators).
+struct OutputFile {
+  std::string path;
+  Bytes bytes;
+};
+
+struct PackSummary {
+  std::size_t bundles = 0;  // including "internal"
+  std::size_t languages = 0;
+  std::size_t audioFiles = 0;
+  std::size_t cdnDirectories = 0;
+  std::size_t staticFiles = 0;
+  std::vector<std::string> written;  // in writing order
+};
+
+// Plans every output file; throws PackError on any content fault.
+std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr);
+// Plans, then writes into `out` (created when missing).
+PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out);
+
+// ---- the steps, one per kind of content (each in its own file) ----
+
+// bundles/ and tables/: the bundle files, "internal" and "internal.json".
+void PlanBundles(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+// tables/<Table>.json: asset name -> FlatBuffers bytes, for the bundle configs/bytes.
+std::map<std::string, Bytes> BuildTables(const std::filesystem::path& tablesDir);
+// languages/: one language bundle per database, and version.txt.
+void PlanLanguages(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+// audios/: the files and "audios/version.json".
+void PlanAudios(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+// cdn/: "latest.txt" and one file per version in every CDN directory.
+void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+
+// Helpers shared by the steps.
+Bytes ReadFile(const std::filesystem::path& path);
+// "/"-separated path of `path` below `root`.
+std::string RelativeText(const std::filesystem::path& path, const std::filesystem::path& root);
+// ASCII lower case (bundle and language file names).
+std::string Lower(std::string s);
+// Regular files below `dir`, sorted by relative path; dot files are left out.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir);
+
+}  // namespace Tools::Pack

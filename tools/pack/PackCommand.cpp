@@ -1,0 +1,45 @@
+#include "tools/pack/PackCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <iostream>
+#include <memory>
+
+#include "tools/pack/Pack.h"
+
+namespace Tools::Pack {
+
+int RunPack(const std::string& content, const std::string& out, std::ostream& msg, std::ostream& err) {
+  try {
+    PackSummary s = Pack(content, out);
+    msg << fmt::format("packed {} bundles, {} language files, {} audio files, {} CDN directories, {} static files "
+                       "({} files) into {}\n",
+                       s.bundles, s.languages, s.audioFiles, s.cdnDirectories, s.staticFiles, s.written.size(), out);
+    return 0;
+  } catch (const PackError& e) {
+    err << "t7 pack: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "t7 pack: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace Tools::Pack
+
+void AddPackCommand(CLI::App& app) {
+  struct Options {
+    std::string content, out;
+  };
+  auto options = std::make_shared<Options>();
+  auto* cmd = app.add_subcommand("pack", "Build asset bundles, manifests, tables, language files and CDN documents");
+  cmd->add_option("CONTENT_DIR", options->content, "content folder (layout: tools/pack/README.md)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  cmd->add_option("OUT_DIR", options->out, "output folder, created when missing")->required();
+  cmd->callback([options] {
+    int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr);
+    if (code != 0) throw CLI::RuntimeError(code);
+  });
+}
