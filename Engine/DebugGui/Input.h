@@ -1,0 +1,40 @@
+#pragma once
+// The pointer as the frame sees it: position in screen pixels (y from the top), the
+// buttons held, and which of them went down or up since the previous frame.
+//
+// Events are queued by an input source (the window, or a test) and take effect together
+// at the start of the next frame (the pump phase), so every reader in one frame sees the
+// same state. A press and a release queued for the same frame both show (down and up in
+// that frame, not held after it).
+#include <functional>
+
+#include "Engine/Core/Math.h"
+
+namespace Engine {
+
+class Input {
+ public:
+  static Vector2 mousePosition();
+  static bool GetMouseButton(int button);      // held
+  static bool GetMouseButtonDown(int button);  // went down this frame
+  static bool GetMouseButtonUp(int button);    // went up this frame
+  static float mouseScrollDelta();             // wheel this frame, positive away from the user
+
+  // ---- feeding ----
+  static void QueueMove(float x, float y);
+  static void QueueButton(int button, bool down);
+  static void QueueScroll(float delta);
+  // A whole click at a point (move, press, release), for tests and scripted input.
+  static void QueueClick(float x, float y);
+
+  // Polled at the start of every frame, before the queued events are applied (the window
+  // reads its system events here). Returns an id for RemoveSource.
+  static int AddSource(std::function<void()> poll);
+  static void RemoveSource(int id);
+
+  static void ResetForTests();
+
+  static constexpr int kButtons = 3;
+};
+
+}  // namespace Engine
