@@ -26,17 +26,27 @@ int RunServe(const ServeCommandOptions& options, std::ostream& out) {
       out << line << std::endl;
     };
   }
+  auto log = server.log;
   HttpServer http(std::move(server));
   http.Start();
+  std::unique_ptr<WsGameServers> ws;
+  if (!options.ws.disabled) {
+    auto wsOptions = options.ws;
+    wsOptions.host = options.host;
+    ws = std::make_unique<WsGameServers>(wsOptions, log);
+    ws->Start();
+  }
   {
     std::lock_guard lock(*outMutex);
     out << "listening on " << http.url() << std::endl;
+    if (ws) PrintWsAddresses(*ws, out);
   }
 
   boost::asio::io_context signals;
   boost::asio::signal_set set(signals, SIGINT, SIGTERM);
   set.async_wait([](const boost::system::error_code&, int) {});
   signals.run();
+  if (ws) ws->Stop();
   http.Stop();
   return 0;
 }
@@ -62,6 +72,7 @@ void AddServeCommand(CLI::App& app) {
         }
       });
   cmd->add_flag("--quiet", options->quiet, "do not log requests");
+  Tools::Serve::AddWsServeOptions(*cmd, options->ws);
   cmd->callback([options] {
     int code = Tools::Serve::RunServe(*options, std::cout);
     if (code != 0) throw CLI::RuntimeError(code);

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "tools/serve/WsGameServers.h"
+
 namespace CLI {
 class App;
 }
@@ -17,6 +19,7 @@ struct ServeCommandOptions {
   unsigned short port = 0;
   std::string faults;
   bool quiet = false;
+  WsServeOptions ws;  // the login and game servers
 };
 
 // Serves until SIGINT or SIGTERM. Writes "listening on http://HOST:PORT" once it listens,
