@@ -187,6 +187,16 @@ TEST_F(NetworkHelperTest, ReachabilityFollowsTheEngine) {
   Engine::Net::SetReachabilityOverride(std::nullopt);
 }
 
+TEST_F(NetworkHelperTest, AVersionFromADocumentStaysInsideTheDirectory) {
+  Configure({ServeHost()}, "1000");
+  Settings::SetString("1000ls_cdn_doc", "12");
+  Put("cdn/doc/12.txt", R"({"version":12,"next_version":"../../secret"})");
+  EXPECT_EQ(Await(NetworkHelper::RecursionCdnFile(Url("/cdn/doc"), "ls_cdn_doc")),
+            R"({"version":12,"next_version":"../../secret"})");
+  ASSERT_TRUE(WaitForRequests(2));
+  EXPECT_EQ(Requests()[1], "GET /cdn/doc/..%2F..%2Fsecret.txt");
+}
+
 // ---- versioned CDN documents, against both servers ----
 
 class CdnDocumentTest : public webtest::BackendTest {
@@ -274,15 +284,6 @@ TEST_P(CdnDocumentTest, ABrokenChainKeepsTheLastGoodDocument) {
     EXPECT_EQ(Fetch(), c.expected) << c.name;
     EXPECT_EQ(Stored(), c.stored) << c.name;
   }
-}
-
-TEST_P(CdnDocumentTest, AVersionFromADocumentStaysInsideTheDirectory) {
-  if (!OnServe()) GTEST_SKIP() << "checks the request line, which only the in-process server records";
-  Settings::SetString("1000ls_cdn_doc", "12");
-  Put("cdn/doc/12.txt", Doc("12", "\"../../secret\""));
-  EXPECT_EQ(Fetch(), Doc("12", "\"../../secret\""));
-  ASSERT_TRUE(WaitForRequests(2));
-  EXPECT_EQ(Requests()[1], "GET /cdn/doc/..%2F..%2Fsecret.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CdnDocumentTest, ::testing::Values("serve", "nginx"), webtest::BackendName);
