@@ -1,10 +1,11 @@
 // T7Framework.Utils.FileUtility and T7Framework.Utils.MD5Helper as the scripts see them.
 // Byte arrays are Lua strings both ways (tables of byte values are accepted too). Filters
 // and handlers are Lua functions given the entry's full path; a filter returning true
-// leaves the entry out.
+// leaves the entry out. ReadTextFromStreamingAssets gives the script a task to await.
 #include <string_view>
 
 #include "Engine/Lua/Class.h"
+#include "Engine/Lua/Tasks.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
 
@@ -62,7 +63,9 @@ void BindFileUtility(lua_State* L) {
       .Static("CalculateCRC32", [](std::string_view bytes) { return F::CalculateCRC32(bytes); })
       .Static("CalculateCRC32", [](const Bytes& bytes) { return F::CalculateCRC32(std::span(bytes)); })
       .Static("IsFileExist", &F::IsFileExist)
-      .Static("IsDirectoryExist", &F::IsDirectoryExist);
+      .Static("IsDirectoryExist", &F::IsDirectoryExist)
+      .Static("IsExistInStreamingAssets", &F::IsExistInStreamingAssets)
+      .Static("ReadTextFromStreamingAssets", &F::ReadTextFromStreamingAssets);
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.MD5Helper")
       .Static("ToMD5", [](std::string_view text) { return MD5Helper::ToMD5(text); })

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Engine/Core/Application.h"
+#include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "tests/support/TempDir.h"
@@ -149,6 +151,25 @@ TEST(UtilsLua, ScriptsReachTheUtilities) {
     env.Tick();
     EXPECT_EQ(env.Dispose(), 0);
   }
+}
+
+TEST(UtilsLua, PackagedFilesFromScripts) {
+  t7test::TempDir dir;
+  dir.Write("packaged/version.txt", "42");
+  std::filesystem::create_directories(dir / "persistent");
+  Engine::Application::SetDirectories((dir / "persistent").string(), (dir / "packaged").string(), dir.str());
+  Engine::Lua::Env env;
+  env.Run("F = T7Framework.Utils.FileUtility root = [==[" + dir.str() + "]==]", "setup");
+  EXPECT_TRUE(env.Eval<bool>("return F.IsExistInStreamingAssets(root .. '/packaged/version.txt')", "exists"));
+  EXPECT_FALSE(env.Eval<bool>("return F.IsExistInStreamingAssets(root .. '/packaged/none.txt')", "missing"));
+  env.Run("task = F.ReadTextFromStreamingAssets(root .. '/packaged/version.txt')", "read");
+  for (int i = 0; i < 10000 && !env.Eval<bool>("return task:IsDone()", "poll"); ++i)
+    Engine::FrameLoop::Main().Step(0.016);
+  EXPECT_EQ(env.Eval<std::string>("return task:GetResult()", "result"), "42");
+  env.Run("task = nil", "drop");
+  env.FullGc();
+  env.Tick();
+  EXPECT_EQ(env.Dispose(), 0);
 }
 
 }  // namespace
