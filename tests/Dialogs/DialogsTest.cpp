@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/UI/UI.h"
+#include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/UpdatePrompt.h"
@@ -204,6 +205,54 @@ TEST_F(DialogsTest, PackageWithoutAPartIsNamed) {
   } catch (const std::exception& e) {
     EXPECT_THAT(e.what(), HasSubstr("no label \"btnGoto\""));
   }
+}
+
+// ---- from the scripts ----
+
+class DialogsLuaTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    ForScript::LuaManager::Instance().Init();
+  }
+  void TearDown() override {
+    DialogsTest::TearDown();  // the dialogs let go of their script actions
+    EXPECT_EQ(ForScript::LuaManager::Instance().Env->LiveRefs(), 0);
+    ForScript::LuaManager::Instance().Dispose();
+  }
+  void Run(const std::string& text) { ForScript::LuaManager::Instance().Env->Run(text, "test"); }
+  template <class R>
+  R Eval(const std::string& text) {
+    return ForScript::LuaManager::Instance().Env->Eval<R>(text, "test");
+  }
+};
+
+TEST_F(DialogsLuaTest, ScriptActionsRunAndTheirErrorsAreLogged) {
+  Run(R"(
+    pressed = {}
+    T7Framework.CommonComfirm.Open('Tips', 'Quit?', 1, 1,
+      function() error('left failed') end,
+      function() pressed[#pressed + 1] = 'right' end, nil, 'Quit'))");
+  auto& d = *CommonComfirm::instance;
+  EXPECT_EQ(d.btnLeft->title(), "Cancel");
+  EXPECT_EQ(d.btnRight->title(), "Quit");
+  d.btnRight->FireClick();
+  EXPECT_EQ(Eval<std::string>("return table.concat(pressed, ',')"), "right");
+
+  Run("T7Framework.CommonComfirm.Open('Tips', 'Again?', 1, 1, function() error('left failed') end, nil)");
+  EXPECT_NO_THROW(d.btnLeft->FireClick());
+  EXPECT_TRUE(Logged(Engine::LogType::Exception, "left failed"));
+  EXPECT_FALSE(d.isShowing());
+  Run("T7Framework.CommonComfirm.Close()");
+}
+
+TEST_F(DialogsLuaTest, UpdatePromptFromScripts) {
+  Run("later = nil; T7Framework.RecommendedUpdate.Open(true, function(v) later = v end)");
+  RecommendedUpdate::instance->btnLater->FireClick();
+  EXPECT_FALSE(Eval<bool>("return later"));
+  EXPECT_EQ(RecommendedUpdate::instance, nullptr);
+  Run("T7Framework.RecommendedUpdate.Open(false, nil); T7Framework.RecommendedUpdate.Close()");
+  EXPECT_EQ(RecommendedUpdate::instance, nullptr);
 }
 
 }  // namespace
