@@ -14,6 +14,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/StringUtility.h"
 #include "T7Framework/launch/GameConfig.h"
@@ -169,6 +170,12 @@ std::string LanguageFile(const std::string& root) {
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return IsPlainCode(Language::useLanguage) && fs::is_regular_file(path, ec);
+}
+
+// Packaged data may sit inside the application package, where only the platform's file
+// access can tell.
+bool IsPackagedFile(const std::string& path) {
+  return IsPlainCode(Language::useLanguage) && T7Framework::Utils::FileUtility::IsExistInStreamingAssets(path);
 }
 
 void OpenReadOnly(const std::string& path) {
@@ -344,7 +351,7 @@ void Language::Init() {
       Info("language file no exist:{0}", p);
       std::string q = packagedFile();
       Info("start load language file at:{0}", q);
-      if (!IsFile(q)) {
+      if (!IsPackagedFile(q)) {
         Info("language file no exist:{0}, use default language", q);
         useLanguage = EnumName(GameConfig::DefaultLanguage);
       }
