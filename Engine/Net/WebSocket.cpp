@@ -84,6 +84,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<Impl> {
   bool closeFrameSent = false;
   bool timedOut = false;
   bool writeFailed = false;
+  bool closePending = false;  // our close frame's operation has not completed
+  bool readEnded = false;
   bool finished = false;
   websocket::close_reason closeReason;
 
@@ -230,24 +232,37 @@ struct WebSocket::Impl : std::enable_shared_from_this<Impl> {
 
   void SendCloseFrame() {
     closeFrameSent = true;
+    closePending = true;
     auto self = shared_from_this();
     ws.async_close(closeReason, [self](beast::error_code ec) {
-      if (ec && !self->finished) self->Abort();
+      self->closePending = false;
+      if (self->finished) return;
+      if (!ec) return self->Finish({}, self->Received(true));
+      self->Abort();
+      if (self->readEnded) self->Finish({}, WebSocketClose{});
     });
   }
 
-  // The read loop ended: the connection is over.
-  void Ended(beast::error_code ec) {
-    if (finished) return;
+  // The close frame the peer sent (clean) or the plain loss of the connection.
+  WebSocketClose Received(bool clean) const {
     WebSocketClose close;
-    if (ec == websocket::error::closed) {
-      close.clean = true;
-      close.code = ws.reason().code == websocket::close_code::none ? 1005 : static_cast<std::uint16_t>(ws.reason().code);
-      close.reason = std::string(ws.reason().reason.data(), ws.reason().reason.size());
-      return Finish({}, close);
-    }
-    if (closeRequested || writeFailed) return Finish({}, close);
-    Finish(fmt::format("WebSocket {}: connection lost: {}", url, ec.message()), close);
+    if (!clean) return close;
+    close.clean = true;
+    auto& r = ws.reason();
+    close.code = r.code == websocket::close_code::none ? 1005 : static_cast<std::uint16_t>(r.code);
+    close.reason = std::string(r.reason.data(), r.reason.size());
+    return close;
+  }
+
+  // The read loop ended.
+  void Ended(beast::error_code ec) {
+    readEnded = true;
+    if (finished) return;
+    if (ec == websocket::error::closed) return Finish({}, Received(true));
+    // Our own closing handshake takes the read over; its completion tells how it went.
+    if (closePending) return;
+    if (closeRequested || writeFailed) return Finish({}, Received(false));
+    Finish(fmt::format("WebSocket {}: connection lost: {}", url, ec.message()), Received(false));
   }
 
   void Finish(const std::string& error, const WebSocketClose& close) {
