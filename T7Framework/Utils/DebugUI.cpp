@@ -184,6 +184,9 @@ void DebugUI::DrawConsole() {
   Style row = Sized(textStyle_, 18, TextAnchor::MiddleLeft);
   Style plain = textStyle_;
   plain.border.reset();
+  // The stack lies over the rows beneath it: it keeps the skin's text-area background.
+  Style area = Sized(skin_ ? skin_->textArea : Gui::skin().textArea, 18, TextAnchor::UpperLeft);
+  area.padding = 0;
   float x0 = poSize.x, y0 = poSize.y;
 
   Gui::DrawTexture({x0, y0, poSize.width, 48}, bgDark_.get());
@@ -234,7 +237,7 @@ void DebugUI::DrawConsole() {
     y += 32;
     if (e->foldout) {
       float h = 21.f * static_cast<float>(e->stackLineCount + e->conditionLineCount);
-      Gui::TextArea({0, y, sw, h}, e->condition + "\n" + e->stack, &row);
+      Gui::TextArea({0, y, sw, h}, e->condition + "\n" + e->stack, &area);
       y += h;
     }
   }

@@ -1,0 +1,110 @@
+// The window draws what the UI and the console show: a dialog with its captions and the
+// console badge, captured under a virtual X display and checked pixel by pixel.
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Engine/Window/Png.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.output += buf.data();
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool HaveCommand(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
+
+// SDL and the X libraries keep allocations until exit that the leak checker would report
+// against the program; its own code is leak-checked by the unit tests.
+const char* kChildEnv = "ASAN_OPTIONS=detect_leaks=0";
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const Engine::PngImage& img, float x, float y) {
+  auto v = img.At(static_cast<int>(x), static_cast<int>(y));
+  return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF)};
+}
+bool Near(Rgb a, Rgb b, int tolerance = 12) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+// Pixels inside the rectangle close to the colour.
+int CountNear(const Engine::PngImage& img, const nlohmann::json& rect, Rgb colour, int tolerance = 40) {
+  int n = 0;
+  for (int y = rect[1].get<int>(); y < rect[1].get<int>() + rect[3].get<int>(); ++y)
+    for (int x = rect[0].get<int>(); x < rect[0].get<int>() + rect[2].get<int>(); ++x)
+      if (Near(At(img, static_cast<float>(x), static_cast<float>(y)), colour, tolerance)) ++n;
+  return n;
+}
+
+TEST(ScreenshotTest, DialogCaptionsAndConsoleBadgeAreDrawn) {
+  std::string prefix;
+  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+
+  t7test::TempDir dir;
+  std::string png = (dir / "shot.png").string();
+  CommandResult run = RunCommand(std::string(kChildEnv) + " " + prefix + "'" T7_SCREENSHOT_APP "' --out '" + png + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto at = run.output.find("RESULT ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  auto parts = nlohmann::json::parse(run.output.substr(at + 7, run.output.find('\n', at) - at - 7));
+
+  Engine::PngImage img = Engine::ReadPng(png);
+  ASSERT_EQ(img.width, parts["width"].get<int>());
+  ASSERT_EQ(img.height, parts["height"].get<int>());
+  EXPECT_EQ(img.width, 1280);
+
+  // Not blank: many colours over the picture.
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < img.height; y += 4)
+    for (int x = 0; x < img.width; x += 4) colours.insert(img.At(x, y));
+  EXPECT_GT(colours.size(), 30u);
+
+  // The dialog frame, its title caption in its yellow, and the "Retry" button with white text.
+  const Rgb frameColour{0x25, 0x30, 0x3D}, titleColour{0xFF, 0xE0, 0x8A}, buttonColour{0x3A, 0x6E, 0xA5},
+      white{0xFF, 0xFF, 0xFF};
+  auto frame = parts["frame"];
+  EXPECT_TRUE(Near(At(img, frame[0].get<float>() + 10, frame[1].get<float>() + frame[3].get<float>() - 10), frameColour));
+  EXPECT_GT(CountNear(img, parts["title"], titleColour), 30) << "no title text drawn";
+  auto retry = parts["retry"];
+  EXPECT_TRUE(Near(At(img, retry[0].get<float>() + 4, retry[1].get<float>() + 4), buttonColour));
+  EXPECT_GT(CountNear(img, retry, white), 20) << "no caption on the button";
+
+  // The badge: the info, warning and error icons down its left side, counts beside them.
+  auto badge = parts["badge"];
+  float bx = badge[0].get<float>(), by = badge[1].get<float>();
+  const Rgb info{51, 115, 204}, warning{217, 179, 26}, error{204, 51, 51};
+  EXPECT_TRUE(Near(At(img, bx + 6, by + 6), info));
+  EXPECT_TRUE(Near(At(img, bx + 6, by + 64 + 6), warning));
+  EXPECT_TRUE(Near(At(img, bx + 6, by + 128 + 6), error));
+  nlohmann::json counts = {bx + 64, by, 64, 192};
+  EXPECT_GT(CountNear(img, counts, white), 40) << "no counts on the badge";
+}
+
+TEST(ScreenshotTest, WithoutADisplayTheWindowFailsClearly) {
+  CommandResult run = RunCommand(std::string(kChildEnv) + " SDL_VIDEODRIVER=x11 DISPLAY=:87654 '" T7_SCREENSHOT_APP "' --out /dev/null");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no window: cannot"));
+}
+
+}  // namespace
