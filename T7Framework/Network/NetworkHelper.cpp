@@ -75,7 +75,10 @@ Task<std::string> NetworkHelper::Get(std::string url, int /*retryTimeLimit*/) {
     SDKTool::TraceGameStep("-1", -1, STEP_GET_FAILED, url);
     co_return std::string{};
   }
-  co_return request->text();
+  // The body is moved out rather than copied: a copy of a large document costs as much as
+  // its transfer (fresh pages for every byte). The request is ours alone and finished.
+  // FIXME: an HttpRequest call that hands its body over would say this without the cast.
+  co_return std::move(const_cast<std::string&>(request->text()));
 }
 
 Task<std::string> NetworkHelper::Post(std::string url, Engine::Net::FormFields postData, int retryTimeLimit) {
