@@ -79,6 +79,17 @@ std::int64_t ParseInt64(std::string_view text, std::string_view what) {
   throw DocumentError(fmt::format("{}: \"{}\" is not a 64-bit integer", what, text));
 }
 
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = text.find(separator, start);
+    pieces.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return pieces;
+    start = at + separator.size();
+  }
+}
+
 std::string PathSegment(std::string_view text, std::string_view what) {
   if (text == "." || text == "..")
     throw DocumentError(fmt::format("{}: \"{}\" cannot be used as a path segment", what, text));

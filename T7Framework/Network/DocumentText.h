@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,9 @@ std::optional<std::int32_t> TryParseInt32(std::string_view text);
 std::optional<std::int64_t> TryParseInt64(std::string_view text);
 std::int32_t ParseInt32(std::string_view text, std::string_view what);
 std::int64_t ParseInt64(std::string_view text, std::string_view what);
+
+// The pieces between separators, empty ones kept ("a;;b" gives "a", "", "b"; "" gives "").
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
 
 // One path segment built from outside text: percent-encoded, and never "." or "..", so a
 // value from a document cannot move the address to another directory.

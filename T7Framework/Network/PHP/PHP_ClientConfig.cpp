@@ -39,19 +39,6 @@ ClientVersion CurrentClientVersion() {
   return v;
 }
 
-std::vector<std::string> SplitOn(const std::string& text, std::string_view separator) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(separator, start);
-    if (at == std::string::npos) break;
-    pieces.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
 std::vector<PHP_ClientConfig::Association> ParseAssociations(const std::string& text) {
   const Json list = ParseDocument(text, "AssociationURL");
   if (!list.is_array()) throw DocumentError(fmt::format("AssociationURL: expected an array, got {}", list.type_name()));
@@ -132,7 +119,7 @@ Engine::Async::Task<bool> PHP_ClientConfig::Query() {
   for (const auto& [key, value] : config.items()) {
     std::string text = TextOf(value);
     if (key == "resUpdateCDNUrlRootList") {
-      for (auto& piece : SplitOn(text, "||")) hosts.push_back(std::move(piece));
+      for (auto& piece : Split(text, "||")) hosts.push_back(std::move(piece));
     } else if (key == "AssociationURL") {
       associations.clear();
       try {

@@ -12,17 +12,6 @@ namespace {
 
 constexpr const char* WHAT = "PHP_LoginServer";
 
-std::vector<std::string> SplitSemicolons(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(';', start);
-    pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return pieces;
-    start = at + 1;
-  }
-}
-
 std::string FieldText(const Json& config, const char* name) {
   auto it = config.find(name);
   if (it == config.end() || it->is_null()) return {};
@@ -37,8 +26,8 @@ void LoginServer::BuildStandbyList() {
   mStandbyIpList.clear();
   mStandbyPortList.clear();
   if (loopLSIpList.empty()) return;
-  mStandbyIpList = SplitSemicolons(loopLSIpList);
-  for (const auto& piece : SplitSemicolons(loopLSPortList))
+  mStandbyIpList = Split(loopLSIpList, ";");
+  for (const auto& piece : Split(loopLSPortList, ";"))
     mStandbyPortList.push_back(ParseInt32(piece, "LoginServer loopLSPortList"));
 }
 

@@ -21,17 +21,6 @@ std::string LanguageNow() {
   return Engine::Settings::GetString("LS_KEY_LANGUAGE_TYPE");
 }
 
-std::vector<std::string> SplitDots(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find('.', start);
-    pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return pieces;
-    start = at + 1;
-  }
-}
-
 }  // namespace
 
 Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
@@ -50,7 +39,7 @@ Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
   std::int64_t max = 0;
   try {
     for (const auto& entry : config) {
-      const auto pieces = SplitDots(TextOf(Member(entry, "version", WHAT)));
+      const auto pieces = Split(TextOf(Member(entry, "version", WHAT)), ".");
       if (pieces.size() < 3) continue;
       const std::int64_t value = std::int64_t{ParseInt32(pieces[0], WHAT)} * 10000 +
                                  std::int64_t{ParseInt32(pieces[1], WHAT)} * 100 + ParseInt32(pieces[2], WHAT);
