@@ -6,7 +6,7 @@
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Lua/Lua.h"
-#include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/launch/GameConfig.h"
 #include "tests/Network/WebFixture.h"
 
@@ -126,7 +126,7 @@ class NetworkLuaTest : public webtest::WebTest {};
 TEST_F(NetworkLuaTest, EveryExposedMemberFromAScript) {
   Engine::Application::setVersion("1.0.5");
   Configure({ServeHost()}, "1000");
-  Engine::Settings::SetString("LS_KEY_LANGUAGE_TYPE", "en");
+  T7Framework::ForScreen::Language::useLanguage = "en";
   auto publish = [&](const std::string& dir, const std::string& config) {
     Put(dir + "/latest.txt", R"({"version":"1","config":)" + config + "}");
   };

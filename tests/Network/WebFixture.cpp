@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "Engine/Net/Http.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Network/NetworkHelper.h"
 #include "T7Framework/Network/PHP/PHP_AreaMap.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
@@ -165,6 +166,7 @@ void WebTest::SetUp() {
   PHP_LoginServer::Clear();
   PHP_ServerList::Clear();
   PHP_NoticeVersion::ResetForTests();
+  ForScreen::Language::useLanguage.clear();
   observer_ = SDKTool::AddObserver([this](const SDKTool::StepReport& r) { steps.push_back(r); });
 
   std::filesystem::create_directories(www.path());

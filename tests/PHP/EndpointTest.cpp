@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Network/DocumentText.h"
 #include "T7Framework/Network/PHP/PHP_AreaMap.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
@@ -357,7 +358,7 @@ TEST_P(EndpointTest, ServerList) {
 
 TEST_P(EndpointTest, NoticeTakesOnlyNewerVersions) {
   LoadPlatform();
-  Settings::SetString("LS_KEY_LANGUAGE_TYPE", "en");
+  T7Framework::ForScreen::Language::useLanguage = "en";
   Publish("cdn/notice_version/7", R"([
     {"version":"1.2.3","content_list":[{"language":"en","content":"old en"},{"language":"ru","content":"old ru"}]},
     {"version":"1.10.0","content_list":[{"language":"en","content":"new en"}]},
@@ -371,7 +372,6 @@ TEST_P(EndpointTest, NoticeTakesOnlyNewerVersions) {
 
   // A damaged entry ends the walk; what came before it stays.
   Settings::DeleteAll();
-  Settings::SetString("LS_KEY_LANGUAGE_TYPE", "en");
   Publish("cdn/notice_version/7", R"([
     {"version":"2.0.0","content_list":[{"language":"en","content":"two"}]},
     {"version":"3.0.0"},
@@ -379,6 +379,13 @@ TEST_P(EndpointTest, NoticeTakesOnlyNewerVersions) {
   EXPECT_TRUE(Await(PHP_NoticeVersion::Query()));
   EXPECT_EQ(PHP_NoticeVersion::Version, 30000);
   EXPECT_EQ(PHP_NoticeVersion::Content, "two");
+
+  // The language type text has the hyphenated Chinese codes.
+  T7Framework::ForScreen::Language::useLanguage = "zh_CN";
+  Settings::DeleteAll();
+  Publish("cdn/notice_version/7", R"([{"version":"6.0.0","content_list":[{"language":"zh-CN","content":"zh"}]}])");
+  EXPECT_TRUE(Await(PHP_NoticeVersion::Query()));
+  EXPECT_EQ(PHP_NoticeVersion::Content, "zh");
 
   // No text for the current language: false, with the texts of the others kept.
   PHP_NoticeVersion::CurrentLanguage = [] { return std::string("ja"); };

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Network/DocumentText.h"
 #include "T7Framework/Network/NetworkHelper.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
@@ -18,7 +18,7 @@ constexpr const char* WHAT = "PHP_NoticeVersion";
 
 std::string LanguageNow() {
   if (PHP_NoticeVersion::CurrentLanguage) return PHP_NoticeVersion::CurrentLanguage();
-  return Engine::Settings::GetString("LS_KEY_LANGUAGE_TYPE");
+  return ForScreen::Language::GetLanguageTypeString();
 }
 
 }  // namespace
