@@ -123,7 +123,9 @@ class Reader {
   }
   double Number(const json& v, const std::string& where) const {
     if (!v.is_number()) Fail(where, "expected a number");
-    return v.get<double>();
+    double d = v.get<double>();
+    if (!(d >= -1e9 && d <= 1e9)) Fail(where, "number out of range");
+    return d;
   }
   int Int(const json& v, const std::string& where) const {
     if (!v.is_number_integer()) Fail(where, "expected a whole number");
@@ -134,7 +136,7 @@ class Reader {
   Vector2 Pair(const json& v, const std::string& where) const {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
       Fail(where, "expected [number, number]");
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {static_cast<float>(Number(v[0], where)), static_cast<float>(Number(v[1], where))};
   }
   Color ColorOf(const json& v, const std::string& where) const {
     auto c = Color::TryParse(Text(v, where));
@@ -565,7 +567,7 @@ struct PackageBuilder {
     json doc;
     try {
       doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
       throw PackageError(fmt::format("UI package {}: not valid JSON: {}", origin, e.what()));
     }
     if (!doc.is_object()) r.Fail("(top)", "expected an object");

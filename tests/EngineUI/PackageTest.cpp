@@ -213,6 +213,8 @@ TEST_F(PackageTest, MalformedDescriptionsNameTheirFault) {
        "\"Missing\", which the package does not have"},
       {R"({"name": "P", "components": {"A": {"controllers": [{"name": "c", "pages": []}]}}})", "at least one page"},
       {R"({"name": "P", "components": {"A": {"extension": "slider"}}})", "\"slider\" is not one of"},
+      {R"({"name": "P", "components": {"A": {"size": [1e20, 10]}}})", "number out of range"},
+      {R"({"name": "P", "components": {"A": {"size": [1e999, 10]}}})", "not valid JSON"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.json);
