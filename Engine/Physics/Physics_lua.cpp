@@ -1,0 +1,63 @@
+// What a ray cast gives the scripts: Engine.Vector3, Engine.Ray, Engine.RaycastHit and the
+// scene object that was hit, Engine.GameObject.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Physics/Physics.h"
+
+namespace Engine {
+namespace {
+
+// Scripts share scene objects, so a destroyed one stays readable memory; using it is an error.
+GameObject& Alive(GameObject& go) {
+  if (go.IsDestroyed()) throw std::runtime_error("the GameObject '" + go.name + "' was destroyed");
+  return go;
+}
+
+std::shared_ptr<GameObject> Shared(GameObject* go) {
+  return go ? std::static_pointer_cast<GameObject>(go->shared_from_this()) : nullptr;
+}
+
+void BindPhysics(lua_State* L) {
+  using Lua::Class;
+  Class<Vector3>(L, "Engine.Vector3")
+      .Factory([](std::optional<float> x, std::optional<float> y, std::optional<float> z) {
+        return Vector3{x.value_or(0), y.value_or(0), z.value_or(0)};
+      })
+      .Property("x", &Vector3::x)
+      .Property("y", &Vector3::y)
+      .Property("z", &Vector3::z)
+      .Property("magnitude", &Vector3::magnitude);
+
+  Class<Ray>(L, "Engine.Ray")
+      .Factory([](Vector3 origin, Vector3 direction) { return Ray(origin, direction); })
+      .Property("origin", &Ray::origin)
+      .Property("direction", [](Ray& r) { return r.direction; })
+      .Method("GetPoint", &Ray::GetPoint);
+
+  Class<GameObject>(L, "Engine.GameObject")
+      .Factory([](std::optional<std::string> name) { return Shared(GameObject::Create(name.value_or("GameObject"))); })
+      .Property(
+          "name", [](GameObject& go) { return go.name; }, [](GameObject& go, std::string n) { Alive(go).name = n; })
+      .Property(
+          "tag", [](GameObject& go) { return go.tag; }, [](GameObject& go, std::string t) { Alive(go).tag = t; })
+      .Property(
+          "layer", [](GameObject& go) { return go.layer(); }, [](GameObject& go, int l) { Alive(go).setLayer(l); })
+      .Property("activeSelf", &GameObject::activeSelf)
+      .Property("destroyed", &GameObject::IsDestroyed)
+      .Method("SetActive", [](GameObject& go, bool on) { Alive(go).SetActive(on); })
+      .Static("Destroy", [](GameObject& go) { Scene::Destroy(&go); });
+
+  Class<RaycastHit>(L, "Engine.RaycastHit")
+      .Property("point", [](RaycastHit& h) { return h.point; })
+      .Property("normal", [](RaycastHit& h) { return h.normal; })
+      .Property("distance", [](RaycastHit& h) { return h.distance; })
+      .Property("gameObject", [](RaycastHit& h) { return Shared(h.gameObject()); });
+}
+
+const Lua::AutoBind g_bind("Physics", &BindPhysics);
+
+}  // namespace
+}  // namespace Engine
