@@ -12,11 +12,11 @@
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Engine/Net/WebSocket.h"
+#include "tests/WebSocket/EchoServer.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/serve/WsServer.h"
 
@@ -31,35 +31,8 @@ using Tools::Serve::WsFaults;
 using Tools::Serve::WsServer;
 using Tools::Serve::WsSession;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// Echoes every message, except the texts "kick" (close 4001 "bye") and "drop" (no close
-// frame). Keeps what it received.
-struct EchoServer {
-  EchoServer() {
-    WsServer::Handlers h;
-    h.onMessage = [this](WsSession& s, Bytes&& m) {
-      {
-        std::lock_guard lock(mutex);
-        received.push_back(m);
-      }
-      if (m == B("kick")) return s.Close(4001, "bye");
-      if (m == B("drop")) return s.Drop();
-      s.Send(std::move(m));
-    };
-    h.onClose = [this](WsSession&) { closed++; };
-    server = std::make_unique<WsServer>(WsServer::Options{}, std::move(h));
-    server->Start();
-  }
-  std::vector<Bytes> Received() {
-    std::lock_guard lock(mutex);
-    return received;
-  }
-  std::unique_ptr<WsServer> server;
-  std::mutex mutex;
-  std::vector<Bytes> received;
-  std::atomic<int> closed{0};
-};
+using t7test::B;
+using t7test::EchoServer;
 
 // What a socket raised, in order.
 struct Recorder {
@@ -169,18 +142,18 @@ TEST_F(WebSocketTest, RemoteCloseCarriesItsCodeAndReason) {
 
 // Every way a connection fails gives one error, then one close, then nothing.
 TEST_F(WebSocketTest, FailuresRaiseErrorThenCloseOnce) {
-  // A port where nothing listens: bind one, note it, let it go.
+  // A listener that never answers the handshake.
+  boost::asio::io_context silentIo;
+  boost::asio::ip::tcp::acceptor silent(silentIo, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  WsServer refusing({.faults = WsFaults::Parse("refuse")}, {});
+  refusing.Start();
+  // A port where nothing listens: bind one, note it, let it go (after the others took theirs).
   std::uint16_t deadPort;
   {
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
     deadPort = a.local_endpoint().port();
   }
-  // A listener that never answers the handshake.
-  boost::asio::io_context silentIo;
-  boost::asio::ip::tcp::acceptor silent(silentIo, {boost::asio::ip::make_address("127.0.0.1"), 0});
-  WsServer refusing({.faults = WsFaults::Parse("refuse")}, {});
-  refusing.Start();
 
   struct Case {
     std::string name;
