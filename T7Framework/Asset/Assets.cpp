@@ -184,7 +184,8 @@ Engine::Async::Task<Assets::BundleInfoPtr> Assets::LoadBundleWithoutDependencies
   }
   if (bundle->unloaded()) {
     // A request that shared this open has already released it again; open afresh.
-    co_return co_await LoadBundleWithoutDependenciesAsync(name);
+    BundleInfoPtr fresh = co_await LoadBundleWithoutDependenciesAsync(name);
+    co_return fresh;
   }
   co_return Register(name, std::move(bundle));
 }
@@ -195,7 +196,8 @@ Engine::Async::Task<Assets::BundleInfoPtr> Assets::LoadBundleAsync(std::string b
   for (const auto& dep : std::vector<std::string>(GetDependencies(name)))
     if (!dep.empty()) deps.push_back(LoadBundleWithoutDependenciesAsync(dep));
   co_await Engine::Async::WhenAll(std::move(deps));
-  co_return co_await LoadBundleWithoutDependenciesAsync(name);
+  BundleInfoPtr info = co_await LoadBundleWithoutDependenciesAsync(name);
+  co_return info;
 }
 
 // ---- Assets: retrieval ----
