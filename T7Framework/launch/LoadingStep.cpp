@@ -1,0 +1,375 @@
+// The launch sequence of the launch window: from the language settling to the entry
+// script. Each stage moves the progress bar, reports a numbered step, and on a failed
+// remote call asks the user through the confirm dialog before it tries again.
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Net/Reachability.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
+#include "T7Framework/Asset/Assets.h"
+#include "T7Framework/ForScreen/Language.h"
+#include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/Network/PHP/PHP_AreaMap.h"
+#include "T7Framework/Network/PHP/PHP_ClientConfig.h"
+#include "T7Framework/Network/PHP/PHP_LoginServer.h"
+#include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
+#include "T7Framework/Network/PHP/PHP_ServerList.h"
+#include "T7Framework/Network/PHP/PHP_URL.h"
+#include "T7Framework/Utils/CoroutineManager.h"
+#include "T7Framework/Utils/FileUtility.h"
+#include "T7Framework/Utils/Log.h"
+#include "T7Framework/launch/ConfirmDialog.h"
+#include "T7Framework/launch/EntranceLoading.h"
+#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/launch/UpdatePrompt.h"
+
+namespace T7Framework {
+
+using Engine::Async::Task;
+using Engine::Async::WaitUntil;
+using ForScreen::Language;
+using Network::PHP::PHP_AreaMap;
+using Network::PHP::PHP_ClientConfig;
+using Network::PHP::PHP_LoginServer;
+using Network::PHP::PHP_NoticeVersion;
+using Network::PHP::PHP_ServerList;
+using Network::PHP::PHP_URL;
+using Utils::Log;
+
+namespace {
+
+constexpr const char* kLanguageKey = "LS_KEY_LANGUAGE_TYPE";
+constexpr const char* kLanguageVersionKey = "LOCAL_CACHE_LANGUAGE_VER";
+
+void Trace(int step, const std::string& extend = {}) { SDKTool::TraceGameStep("-1", -1, step, extend); }
+
+// The state one run shares with the callbacks it hands out.
+struct RunState {
+  bool done = true;
+  bool ok = false;
+  int choice = -1;
+  int retry = 0;
+  std::string storedLanguage;
+  std::string resourceRoot;
+  std::int64_t totalSize = 0;
+  int lastMark = 0;
+};
+
+void Dialog(const std::string& content, int sizePage, int buttonPage, CommonComfirm::Action left,
+            CommonComfirm::Action right) {
+  CommonComfirm::Open(Language::Get("Common_Title_Tips"), content, sizePage, buttonPage, std::move(left),
+                      std::move(right));
+}
+
+// The free download limit for the connection the device reports.
+std::int64_t FreeLimit() {
+  switch (Engine::Net::GetReachability()) {
+    case Engine::Net::Reachability::ReachableViaLocalAreaNetwork: return 52428800;
+    case Engine::Net::Reachability::ReachableViaCarrierDataNetwork: return 20971520;
+    case Engine::Net::Reachability::NotReachable: return 10485760;
+  }
+  return 10485760;
+}
+
+std::optional<int> ParseDecimal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+Task<void> EntranceLoading::DoLoadingStep() {
+  auto self = Self();  // the routine outlives a Close of the window
+  auto st = std::make_shared<RunState>();
+  auto waitDone = [st] { return WaitUntil{[st] { return st->done; }}; };
+
+  bool hotfix = mStartStep == "hotfix";
+  if (hotfix) mStartStep.clear();
+
+  if (!hotfix) {
+    // The platform SDK starts here on phone release builds once the SDK bridge exists.
+    SetProgress(5, 1);
+    co_await waitDone();
+
+    st->storedLanguage = Engine::Settings::GetString(kLanguageKey, "");
+    if (Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release) {
+      for (;;) {
+        st->done = false;
+        Trace(70);
+        if (st->storedLanguage.empty()) {
+          if (GameConfig::ChannelId == "5000") {
+            st->storedLanguage = "ru";
+            Engine::Settings::SetString(kLanguageKey, "ru");
+            st->done = st->ok = true;
+          } else {
+            // Only the phone SDK can tell the device language; without it the attempt
+            // fails as a failed query would.
+            Trace(72);
+            st->done = true;
+            st->ok = false;
+          }
+        } else {
+          Log::I("获取到本地缓存语言为：" + st->storedLanguage);
+          st->done = st->ok = true;
+        }
+        co_await waitDone();
+        Language::InitForLoading();
+        Utils::CoroutineManager::Instance()->Run(RandomTips());
+        ShowLangDiff();
+        SetProgress(10, 1);
+        if (st->ok) break;
+        if (++st->retry < 2) continue;
+        Log::E("尝试{0}次无法从SDK获取设备语言", st->retry);
+        break;
+      }
+    } else if (st->storedLanguage.empty()) {
+      Engine::Settings::SetString(kLanguageKey, EnumName(GameConfig::DefaultLanguage));
+    }
+
+    // Host.
+    for (;;) {
+      Trace(200);
+      st->ok = co_await PHP_URL::Pick();
+      SetProgress(15, 1);
+      if (st->ok) break;
+      Trace(202);
+      st->done = false;
+      Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
+      co_await waitDone();
+      Trace(203);
+    }
+    Trace(201, PHP_URL::GetCdn());
+
+    // Client configuration, rotating the front end after each failure.
+    for (;;) {
+      Trace(300);
+      st->ok = co_await PHP_ClientConfig::Query();
+      SetProgress(20, 1);
+      if (st->ok) break;
+      Trace(302, PHP_URL::GetCdn());
+      st->done = false;
+      Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
+      co_await waitDone();
+      Trace(303);
+      PHP_URL::SetDirty(true);
+    }
+    Trace(301);
+    Trace(801);
+    co_await PHP_NoticeVersion::Query();
+
+    // Client update. A missing or malformed type is offered as a recommended update (it
+    // can be dismissed): a broken document must not lock players out. A missing version
+    // offers nothing.
+    std::string typeText = PHP_ClientConfig::Get("clientUpdateType");
+    std::optional<int> type = ParseDecimal(typeText);
+    if (!type) Log::W("clientUpdateType \"{0}\" is not a number; treated as a recommended update", typeText);
+    std::string newVersion = PHP_ClientConfig::Get("newClientVersion");
+    if (type.value_or(3) != 2 && !newVersion.empty() && newVersion != Engine::Application::version()) {
+      st->done = false;
+      RecommendedUpdate::Open(type.value_or(3) == 3, [st](bool) { st->done = true; });
+      co_await waitDone();
+    }
+
+    mPHPServerInfoStarted = true;
+    Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
+  }
+
+  // Bundle update (also where the hotfix path starts).
+  for (;;) {
+    Trace(911);
+    std::string updatePath = PHP_ClientConfig::Get("gameUpdatePath");
+    if (GameConfig::AssetLoadMode != EnumAssetLoadMode::AssetBundle || updatePath.empty()) {
+      Trace(999);
+      SetProgress(90, 10);
+      break;
+    }
+    st->resourceRoot = PHP_ClientConfig::GetResCdnURL();
+    std::string location = Engine::CompositeFormat(
+        "{0}/{1}/{2}", Engine::Args(st->resourceRoot, updatePath, EnumName(GameConfig::RuntimeEnvironment)));
+
+    std::string failure;
+    bool restart = false;
+    try {
+      auto& versions = Asset::AssetVersionManager::Instance();
+      auto& hotfixer = Asset::AssetHotfixManager::Instance();
+      auto compared = co_await versions.CompareLocalAndRemote(location);
+      if (compared != Asset::CompareErrorType::None) {
+        PHP_ClientConfig::DownloadUrlDirty = true;
+        restart = true;
+      } else {
+        hotfixer.AddRange(st->resourceRoot, versions.UpdateBundles);
+        Trace(912);
+        st->totalSize = hotfixer.CalculateTotalSize();
+        Log::I("本次一共需要下载:{0}", st->totalSize);
+        st->choice = 1;
+        const std::int64_t limit = FreeLimit();
+        if (st->totalSize > limit) {
+          st->choice = 0;
+          float mb = static_cast<float>(st->totalSize) / ONE_MB;
+          Engine::FormatArgs sizeArg{std::round(static_cast<double>(mb) * 100.0) / 100.0};
+          Dialog(Language::Format("Common_Txt_Hotfix", sizeArg), 2, 0, [st] { st->choice = -1; },
+                 [st] { st->choice = 1; });
+          co_await WaitUntil{[st] { return st->choice != 0; }};
+          if (st->choice == 1) Trace(915);
+        } else {
+          Trace(913);
+          SetProgress(100, 10);
+        }
+        if (st->choice != 1) {
+          Trace(914);
+        } else {
+          st->done = false;
+          Trace(916);
+          st->lastMark = 0;
+          isDoingHotfix = true;
+          if (progressTxt) progressTxt->SetVisible(true);
+          std::weak_ptr<EntranceLoading> weak = self;
+          const float oneMb = ONE_MB;
+          hotfixer.Start(
+              [st, weak, oneMb](int p) {
+                for (int mark = 10, step = 917; mark <= 100; mark += 10, ++step) {
+                  if (p >= mark && st->lastMark < mark) {
+                    st->lastMark = mark;
+                    Trace(step);
+                    break;
+                  }
+                }
+                auto w = weak.lock();
+                if (!w) return;
+                float total = static_cast<float>(st->totalSize) / oneMb;
+                float got = static_cast<float>(p) * 0.01f * static_cast<float>(st->totalSize) / oneMb;
+                if (w->progressTxt)
+                  w->progressTxt->SetText(Engine::CompositeFormat("{0:0.00}MB/{1:0.00}MB", Engine::Args(got, total)));
+                w->SetProgress(static_cast<std::int32_t>(std::ceil(p * 0.7 + 20)), 0);
+              },
+              [st, weak] {
+                if (auto w = weak.lock(); w && w->progressTxt) w->progressTxt->SetVisible(false);
+                st->done = true;
+              });
+          co_await waitDone();
+          Trace(924);
+          isDoingHotfix = false;
+          versions.RefreshBundleVersionFile();
+        }
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (restart) continue;
+    if (!failure.empty()) {
+      // The dialog waits outside the handler: a coroutine cannot suspend inside one.
+      Log::E("{0}", failure);
+      isDoingHotfix = false;
+      st->ok = false;
+      Dialog(Language::Get("Txt_ResDownloadFailure"), 2, 1, nullptr, [st] { st->ok = true; });
+      co_await WaitUntil{[st] { return st->ok; }};
+      PHP_ClientConfig::DownloadUrlDirty = true;
+      continue;
+    }
+    SetProgress(90, 0);
+    break;
+  }
+
+  // Language version seed, on the first start of a bundle build.
+  if (GameConfig::AssetLoadMode == EnumAssetLoadMode::AssetBundle &&
+      Engine::Settings::GetString(kLanguageVersionKey, "").empty()) {
+    std::string path = Engine::Application::streamingAssetsPath() + "/languages/version.txt";
+    std::string text = co_await Utils::FileUtility::ReadTextFromStreamingAssets(path);
+    if (!text.empty()) {
+      Log::I("Read SteamingAsset LanguageVersion:" + text);
+      Engine::Settings::SetString(kLanguageVersionKey, text);
+      for (const auto& name : Language::ActiveLanguages)
+        Engine::Settings::SetString(std::string(kLanguageVersionKey) + "_" + name, text);
+    } else {
+      Log::I("Can't Read SteamingAsset LanguageVersion From:" + path);
+    }
+  }
+
+  // Language download.
+  for (;;) {
+    auto& hotfixer = Asset::AssetHotfixManager::Instance();
+    if (!hotfixer.IsNeedUpdateLanguage("")) break;
+    std::weak_ptr<EntranceLoading> weak = self;
+    st->ok = co_await hotfixer.UpdateLanguage(
+        Engine::Settings::GetString(kLanguageKey, ""),
+        [weak](float percent) {
+          if (auto w = weak.lock()) w->SetProgress(static_cast<std::int32_t>(std::ceil(percent * 0.1 + 90)), 0);
+        },
+        nullptr);
+    if (st->ok) break;
+    st->choice = 0;
+    Dialog(Language::Format("Tips_DownFailure", Engine::Args(1)), 2, 1, [st] { st->choice = -1; },
+           [st] { st->choice = 1; });
+    co_await WaitUntil{[st] { return st->choice != 0; }};
+    if (st->choice != 1) break;
+    PHP_ClientConfig::DownloadUrlDirty = true;
+  }
+
+  // Server directory. A window that never fetched one (a hotfix run on a fresh window)
+  // fetches it now instead of waiting for a fetch that was never started.
+  if (!mPHPServerInfoStarted) {
+    mPHPServerInfoStarted = true;
+    Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
+  }
+  for (;;) {
+    co_await WaitUntil{[self] { return self->mPHPServerInfoDone; }};
+    if (mQueryPHPServerInfoOk) break;
+    st->done = false;
+    Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
+    co_await waitDone();
+    PHP_URL::SetDirty(true);
+    Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
+  }
+
+  Asset::Assets::Instance().Init();
+  ForScript::LuaManager::Instance().Init();
+  ForScript::LuaManager::Instance().Require("core/entrance");
+}
+
+Task<void> EntranceLoading::PHPServerInfo() {
+  auto self = Self();
+  mPHPServerInfoDone = false;
+  auto finish = [this](bool ok) {
+    mQueryPHPServerInfoOk = ok;
+    mPHPServerInfoDone = true;
+  };
+  Trace(400);
+  if (!co_await PHP_AreaMap::Query()) {
+    Trace(402);
+    finish(false);
+    co_return;
+  }
+  Trace(401);
+  PHP_LoginServer::Clear();
+  Trace(500);
+  for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
+    if (!co_await PHP_LoginServer::Query(area)) {
+      Trace(502);
+      finish(false);
+      co_return;
+    }
+  }
+  Trace(501);
+  PHP_ServerList::Clear();
+  Trace(504);
+  for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
+    if (!co_await PHP_ServerList::Query(area)) {
+      Trace(506);
+      finish(false);
+      co_return;
+    }
+  }
+  Trace(505);
+  finish(true);
+}
+
+}  // namespace T7Framework

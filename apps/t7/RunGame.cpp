@@ -1,0 +1,242 @@
+#include "apps/t7/RunGame.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <algorithm>
+
+#include "Engine/Core/Application.h"
+#include "Engine/Core/FrameLoop.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Storage/Settings.h"
+#include "Engine/UI/Root.h"
+#include "Engine/Window/GameWindow.h"
+#include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
+#include "T7Framework/launch/ConfirmDialog.h"
+#include "T7Framework/launch/Entrance.h"
+#include "T7Framework/launch/EntranceLoading.h"
+#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/launch/ShellWiring.h"
+#include "T7Framework/launch/UpdatePrompt.h"
+
+namespace t7app {
+namespace {
+
+namespace fs = std::filesystem;
+using T7Framework::CommonComfirm;
+using T7Framework::EntranceLoading;
+using T7Framework::RecommendedUpdate;
+
+// The terminal's view of the launch: one progress line, redrawn when it changes, and the
+// dialogs as questions.
+class TerminalView {
+ public:
+  TerminalView(RunReport& report, const RunOptions& options) : report_(report), options_(options) {
+    tty_ = isatty(STDERR_FILENO) != 0;
+  }
+
+  void Frame() {
+    ObserveProgress();
+    ObserveDialogs();
+  }
+
+  void Finish() {
+    if (drawn_ && !options_.quiet) std::fprintf(stderr, "\n");
+  }
+
+  void OnStep(int step) {
+    lastStep_ = step;
+    dirty_ = true;
+  }
+
+ private:
+  void ObserveProgress() {
+    auto w = EntranceLoading::instance;
+    if (!w || !w->progressBar) return;
+    int target = static_cast<int>(std::lround(w->progressBar->value()));
+    if (report_.progressMarks.empty() || report_.progressMarks.back() != target) report_.progressMarks.push_back(target);
+    int shown = static_cast<int>(std::lround(w->progressBar->displayValue()));
+    std::string text = w->ProgressText();
+    if (shown != shown_ || text != text_) dirty_ = true;
+    shown_ = shown;
+    text_ = text;
+    if (dirty_ && !options_.quiet) Draw();
+    dirty_ = false;
+  }
+
+  void Draw() {
+    constexpr int kWidth = 30;
+    int filled = std::clamp(shown_, 0, 100) * kWidth / 100;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+    std::string line = "[" + bar + "] " + std::to_string(shown_) + "%  step " + std::to_string(lastStep_);
+    if (!text_.empty()) line += "  " + text_;
+    if (tty_)
+      std::fprintf(stderr, "\r%-90s", line.c_str());
+    else if (line != lastLine_)
+      std::fprintf(stderr, "%s\n", line.c_str());
+    lastLine_ = line;
+    drawn_ = true;
+  }
+
+  void ObserveDialogs() {
+    auto dialog = CommonComfirm::instance;
+    bool confirmUp = dialog && dialog->isShowing() && !dialog->isHiding();
+    auto prompt = RecommendedUpdate::instance;
+    bool promptUp = prompt && prompt->isShowing() && !prompt->isHiding();
+    if (!confirmUp && !promptUp) {
+      asked_ = false;
+      return;
+    }
+    if (!asked_) {
+      asked_ = true;
+      std::string what = confirmUp ? dialog->contentStr : std::string("client update available");
+      report_.dialogs.push_back(what);
+      if (!options_.quiet) {
+        if (drawn_) std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "%s\n", what.c_str());
+        if (!options_.yes) std::fprintf(stderr, "  answer y (confirm) or n (decline): ");
+      }
+    }
+    std::optional<bool> answer;
+    if (options_.yes) {
+      answer = true;
+    } else {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+          answer = true;  // no terminal to answer from: take the confirming button
+        } else if (!line.empty()) {
+          answer = line[0] == 'y' || line[0] == 'Y';
+        }
+      }
+    }
+    if (!answer) return;
+    if (confirmUp) {
+      Engine::UI::Button* b = *answer ? dialog->btnRight : dialog->btnLeft;
+      if (b && b->visibleInHierarchy()) b->FireClick();
+      else if (dialog->btnRight) dialog->btnRight->FireClick();  // a one-button dialog
+    } else if (promptUp) {
+      auto* b = *answer && prompt->btnLater && prompt->btnLater->visibleInHierarchy() ? prompt->btnLater : prompt->btnGoto;
+      if (b) b->FireClick();
+    }
+    asked_ = false;
+  }
+
+  RunReport& report_;
+  const RunOptions& options_;
+  bool tty_ = false;
+  bool drawn_ = false;
+  bool dirty_ = false;
+  bool asked_ = false;
+  int shown_ = -1;
+  int lastStep_ = 0;
+  std::string text_;
+  std::string lastLine_;
+};
+
+}  // namespace
+
+RunReport RunGame(const RunOptions& options) {
+  RunReport report;
+  auto started = std::chrono::steady_clock::now();
+
+  fs::path game = fs::absolute(options.gameDir);
+  if (!fs::is_directory(game)) throw std::runtime_error("no game directory " + game.string());
+  auto platform = Engine::Application::ParsePlatform(options.platform);
+  if (!platform) throw std::runtime_error("unknown platform \"" + options.platform + "\" (pc, android or ios)");
+
+  std::string persistent = options.persistentDir;
+  if (persistent.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "t7-persistent-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a persistent directory");
+    persistent = tmpl;
+  }
+  fs::create_directories(persistent);
+
+  auto entrance = T7Framework::EntranceFile::Load((game / T7Framework::EntranceFile::kFileName).string());
+  Engine::Application::setPlatform(*platform);
+  Engine::Application::SetDirectories(fs::absolute(persistent).string(), game.string(), game.string());
+  if (!entrance.applicationVersion.empty()) Engine::Application::setVersion(entrance.applicationVersion);
+  Engine::Settings::Open(Engine::Application::persistentDataPath());
+  T7Framework::WireShellServices();
+
+  TerminalView view(report, options);
+  int observer = T7Framework::SDKTool::AddObserver([&](const T7Framework::SDKTool::StepReport& r) {
+    report.steps.push_back(r.stepId);
+    view.OnStep(r.stepId);
+  });
+  // The launch routine, caught the first frame it exists: the scripts may close the window
+  // (and drop the instance) long before the run ends.
+  Engine::Async::Task<void> loading;
+  int frameHook = Engine::FrameLoop::Main().Add(Engine::FramePhase::EndOfFrame, [&] {
+    if (!loading.Valid() && EntranceLoading::instance && EntranceLoading::instance->loadingTask().Valid())
+      loading = EntranceLoading::instance->loadingTask();
+    view.Frame();
+  });
+
+  if (options.window) Engine::GameWindow::Open();
+
+  // The entry object is filled before it wakes, as the editor would have it.
+  auto* go = Engine::GameObject::Create("Entrance");
+  go->SetActive(false);
+  auto* e = go->AddComponent<T7Framework::Entrance>();
+  e->selectIndex = options.select.value_or(entrance.selectIndex);
+  e->configs = entrance.configs;
+  go->SetActive(true);
+
+  std::uint64_t frames = 0;
+  using clock = std::chrono::steady_clock;
+  auto period = options.fps > 0 ? std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / options.fps))
+                                : clock::duration::zero();
+  auto next = clock::now();
+  bool timedOut = false;
+  while (!Engine::Application::quitRequested() && (options.maxFrames == 0 || frames < options.maxFrames)) {
+    Engine::FrameLoop::Main().Step();
+    ++frames;
+    if (options.window && !Engine::GameWindow::IsOpen()) Engine::Application::Quit(0);
+    // A launch that failed outside its own retries has nothing left to wait for.
+    if (loading.IsFaulted()) break;
+    if (options.timeoutSeconds > 0 &&
+        std::chrono::duration<double>(clock::now() - started).count() > options.timeoutSeconds) {
+      timedOut = true;
+      break;
+    }
+    if (period > clock::duration::zero()) {
+      next += period;
+      auto now = clock::now();
+      if (next < now)
+        next = now;
+      else
+        std::this_thread::sleep_until(next);
+    }
+  }
+  Engine::Application::RaiseQuit();
+  view.Finish();
+
+  report.entryScriptStarted = loading.IsDone() && !loading.IsFaulted();
+  auto& hot = T7Framework::Asset::AssetHotfixManager::Instance();
+  report.downloadBytes = hot.DownloadedSize;
+  if (std::find(report.steps.begin(), report.steps.end(), 924) != report.steps.end())
+    report.downloadedBundles = static_cast<int>(T7Framework::Asset::AssetVersionManager::Instance().UpdateBundles.size());
+
+  Engine::FrameLoop::Main().Remove(frameHook);
+  T7Framework::SDKTool::RemoveObserver(observer);
+  if (options.window) Engine::GameWindow::Close();
+  report.exitCode = timedOut ? 2 : loading.IsFaulted() || e->routine().IsFaulted() ? 1 : Engine::Application::exitCode();
+  report.seconds = std::chrono::duration<double>(clock::now() - started).count();
+  return report;
+}
+
+}  // namespace t7app
