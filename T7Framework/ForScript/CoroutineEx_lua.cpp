@@ -1,0 +1,77 @@
+// Frame-stepped routines from the scripts: CoroutineEx.Start(fn) and
+// CoroutineManager.Run(fn) run a Lua function as a routine (ScriptRoutine.h says what its
+// yields wait for), WaitForConst.Get(ms) gives the shared waits.
+#include <memory>
+#include <stdexcept>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Env.h"
+#include "T7Framework/ForScript/ScriptRoutine.h"
+#include "T7Framework/Utils/CoroutineManager.h"
+#include "T7Framework/Utils/JobRequest.h"
+
+namespace T7Framework::ForScript {
+namespace {
+
+using Engine::Lua::Function;
+using Utils::CoroutineHandler;
+using Utils::CoroutineManager;
+
+Engine::Routine RoutineOf(const Function& fn, const char* caller) {
+  if (!fn.Valid()) throw std::runtime_error(std::string("bad argument #1 to '") + caller + "' (function expected, got nil)");
+  return ScriptRoutine(fn);
+}
+
+std::shared_ptr<CoroutineManager> Manager() {
+  return std::static_pointer_cast<CoroutineManager>(CoroutineManager::Instance()->shared_from_this());
+}
+
+void BindRoutines(lua_State* L) {
+  using Engine::Lua::Class;
+  using Engine::Lua::StaticClass;
+
+  Class<Engine::WaitForSeconds>(L, "Engine.WaitForSeconds")
+      .Property("seconds", [](Engine::WaitForSeconds& w) { return w.seconds; });
+  StaticClass(L, "T7Framework.Utils.WaitForConst").Static("Get", &Utils::WaitForConst::Get);
+
+  Class<Engine::RoutineHandle>(L, "Engine.RoutineHandle")
+      .Method("IsRunning", &Engine::RoutineHandle::IsRunning)
+      .Method("Stop", &Engine::RoutineHandle::Stop);
+
+  Class<CoroutineHandler>(L, "T7Framework.Utils.CoroutineHandler")
+      .Property("Paused", [](CoroutineHandler& h) { return h.Paused; })
+      .Property("Running", [](CoroutineHandler& h) { return h.Running; })
+      .Property("Stopped", [](CoroutineHandler& h) { return h.Stopped; })
+      .Method("Pause", &CoroutineHandler::Pause)
+      .Method("Resume", &CoroutineHandler::Resume)
+      .Method("Stop", &CoroutineHandler::Stop)
+      .Method("OnComplete", [](std::shared_ptr<CoroutineHandler> self, Function fn) {
+        if (!fn.Valid()) throw std::runtime_error("bad argument #1 to 'OnComplete' (function expected, got nil)");
+        self->OnComplete([fn](bool stopped) {
+          lua_State* S = fn.state();
+          if (!S) return;  // its environment is gone
+          try {
+            fn.Call(stopped);
+          } catch (const Engine::Lua::ScriptError& e) {
+            // One failing listener must not keep the others from hearing of the end.
+            Engine::Lua::Env::ReportUnhandled(S, e);
+          }
+        });
+        return self;
+      });
+
+  StaticClass(L, "T7Framework.Utils.CoroutineEx").Static("Start", [](Function fn) {
+    return Utils::CoroutineEx::Start(RoutineOf(fn, "Start"));
+  });
+
+  Class<CoroutineManager>(L, "T7Framework.Utils.CoroutineManager")
+      .StaticProperty("Instance", [] { return Manager(); })
+      .Static("IsValid", &CoroutineManager::IsValid)
+      .Static("Run", [](Function fn) { return Manager()->Run(RoutineOf(fn, "Run")); })
+      .Method("Run", [](CoroutineManager& m, Function fn) { return m.Run(RoutineOf(fn, "Run")); });
+}
+
+const Engine::Lua::AutoBind g_bind("CoroutineEx", &BindRoutines);
+
+}  // namespace
+}  // namespace T7Framework::ForScript

@@ -1,0 +1,111 @@
+#include "T7Framework/ForScript/ScriptBridges.h"
+
+#include "Engine/UI/UIComponent.h"
+#include "Engine/UI/UIObject.h"
+
+namespace T7Framework::ForScript {
+
+namespace {
+
+using Engine::Lua::Bridge;
+using Engine::Lua::Table;
+using Engine::UI::UIComponent;
+using Engine::UI::UIObject;
+
+template <class I, class Impl, class E, std::size_t N>
+std::shared_ptr<I> BindAs(const Engine::Lua::Env& env, const char* global, const char* const (&names)[N]) {
+  auto bridge = Engine::Lua::BindGlobal<E>(env, global, names);
+  if (!bridge) return nullptr;
+  return std::make_shared<Impl>(std::move(*bridge));
+}
+
+enum class LoopsFn { Update, LateUpdate, FixedUpdate, OnApplicationPause, OnApplicationQuit, OnApplicationFocus };
+constexpr const char* kLoopsNames[] = {"Update",           "LateUpdate",        "FixedUpdate",
+                                       "OnApplicationPause", "OnApplicationQuit", "OnApplicationFocus"};
+
+class LoopsBridge final : public ILoops {
+ public:
+  explicit LoopsBridge(Bridge<LoopsFn> b) : b_(std::move(b)) {}
+  void Update() override { b_.Call(LoopsFn::Update); }
+  void LateUpdate() override { b_.Call(LoopsFn::LateUpdate); }
+  void FixedUpdate() override { b_.Call(LoopsFn::FixedUpdate); }
+  void OnApplicationPause(bool paused) override { b_.Call(LoopsFn::OnApplicationPause, paused); }
+  void OnApplicationQuit() override { b_.Call(LoopsFn::OnApplicationQuit); }
+  void OnApplicationFocus(bool hasFocus) override { b_.Call(LoopsFn::OnApplicationFocus, hasFocus); }
+
+ private:
+  Bridge<LoopsFn> b_;
+};
+
+enum class LuaLanguageFn { Replace };
+constexpr const char* kLuaLanguageNames[] = {"Replace"};
+
+class LuaLanguageBridge final : public ILuaLanguage {
+ public:
+  explicit LuaLanguageBridge(Bridge<LuaLanguageFn> b) : b_(std::move(b)) {}
+  std::string Replace(const std::string& text) override { return b_.Call<std::string>(LuaLanguageFn::Replace, text); }
+
+ private:
+  Bridge<LuaLanguageFn> b_;
+};
+
+enum class BinderFn { Bind, OnConstruct, OnDispose, OnInit, OnGet, OnRest, OnScreenObjectSetupAfterAdd };
+constexpr const char* kBinderNames[] = {"Bind",  "OnConstruct", "OnDispose",
+                                        "OnInit", "OnGet",       "OnRest",
+                                        "OnScreenObjectSetupAfterAdd"};
+
+class ScreenBinderBridge final : public IScreenComponentBindLua {
+ public:
+  explicit ScreenBinderBridge(Bridge<BinderFn> b) : b_(std::move(b)) {}
+  Table Bind(const std::string& packageName, const std::string& componentName,
+             const std::shared_ptr<UIComponent>& component) override {
+    return b_.Call<Table>(BinderFn::Bind, packageName, componentName, component);
+  }
+  void OnConstruct(const std::shared_ptr<UIObject>& o) override { b_.Call(BinderFn::OnConstruct, o); }
+  void OnDispose(const std::shared_ptr<UIObject>& o) override { b_.Call(BinderFn::OnDispose, o); }
+  void OnInit(const std::shared_ptr<UIObject>& o) override { b_.Call(BinderFn::OnInit, o); }
+  void OnGet(const std::shared_ptr<UIObject>& o) override { b_.Call(BinderFn::OnGet, o); }
+  void OnRest(const std::shared_ptr<UIObject>& o) override { b_.Call(BinderFn::OnRest, o); }
+  void OnScreenObjectSetupAfterAdd(const std::shared_ptr<UIObject>& o) override {
+    b_.Call(BinderFn::OnScreenObjectSetupAfterAdd, o);
+  }
+
+ private:
+  Bridge<BinderFn> b_;
+};
+
+enum class ExtensionFn { Bind, RegisterExtensionTypes, GetExtensionParams };
+constexpr const char* kExtensionNames[] = {"Bind", "RegisterExtensionTypes", "GetExtensionParams"};
+
+class ExtensionBinderBridge final : public IScreenComponentExtensionBindLua {
+ public:
+  explicit ExtensionBinderBridge(Bridge<ExtensionFn> b) : b_(std::move(b)) {}
+  Table Bind(const std::string& componentUrl, const std::shared_ptr<UIComponent>& component) override {
+    return b_.Call<Table>(ExtensionFn::Bind, componentUrl, component);
+  }
+  void RegisterExtensionTypes() override { b_.Call(ExtensionFn::RegisterExtensionTypes); }
+  std::string GetExtensionParams(const std::string& componentUrl) override {
+    return b_.Call<std::string>(ExtensionFn::GetExtensionParams, componentUrl);
+  }
+
+ private:
+  Bridge<ExtensionFn> b_;
+};
+
+}  // namespace
+
+std::shared_ptr<ILoops> BindLoops(const Engine::Lua::Env& env) {
+  return BindAs<ILoops, LoopsBridge, LoopsFn>(env, kLoopsGlobal, kLoopsNames);
+}
+std::shared_ptr<ILuaLanguage> BindLuaLanguage(const Engine::Lua::Env& env) {
+  return BindAs<ILuaLanguage, LuaLanguageBridge, LuaLanguageFn>(env, kLuaLanguageGlobal, kLuaLanguageNames);
+}
+std::shared_ptr<IScreenComponentBindLua> BindScreenBinder(const Engine::Lua::Env& env) {
+  return BindAs<IScreenComponentBindLua, ScreenBinderBridge, BinderFn>(env, kScreenBinderGlobal, kBinderNames);
+}
+std::shared_ptr<IScreenComponentExtensionBindLua> BindExtensionBinder(const Engine::Lua::Env& env) {
+  return BindAs<IScreenComponentExtensionBindLua, ExtensionBinderBridge, ExtensionFn>(env, kExtensionBinderGlobal,
+                                                                                       kExtensionNames);
+}
+
+}  // namespace T7Framework::ForScript
