@@ -1,5 +1,6 @@
 #include "T7Framework/launch/Entrance.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -7,12 +8,21 @@
 
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
+#include "BRXGame/ProtocolsListener.h"
+#include "Engine/UI/Root.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
+#include "T7Framework/Utils/EngineLogListener.h"
+#include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/launch/SDKTool.h"
 
 namespace T7Framework {
 namespace {
 
 using nlohmann::json;
+
+// The size the launch UI package is drawn for.
+constexpr int kDesignWidth = 1280;
+constexpr int kDesignHeight = 720;
 
 [[noreturn]] void Fail(const std::string& origin, const std::string& what) {
   throw std::runtime_error(origin + ": " + what);
@@ -119,7 +129,21 @@ Engine::Async::Task<void> Entrance::Run() {
 
   SDKTool::TraceGameStep("-1", -1, 10);
 
+  auto& versions = Asset::AssetVersionManager::Instance();
+  versions.Init();
+  co_await versions.Analysis();
+
+  // The launch UI is laid out for this design size; fit it to the screen before any
+  // window opens.
+  Engine::UI::Root::Instance().SetContentScaleFactor(kDesignWidth, kDesignHeight);
+
   co_await Engine::Async::NextFrame();
+  EntranceLoading::Open(true);
+
+  if (std::filesystem::exists(std::filesystem::path(Engine::Application::persistentDataPath()) / "debugLog")) {
+    Utils::EngineLogListener::EnableDebugLog();
+    BRXGame::ProtocolsListener::Enable();
+  }
 }
 
 }  // namespace T7Framework

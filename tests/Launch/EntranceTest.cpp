@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Application.h"
+#include <chrono>
+#include <filesystem>
+
+#include "BRXGame/ProtocolsListener.h"
+#include "Engine/UI/Root.h"
+#include "T7Framework/Utils/EngineLogListener.h"
 #include "T7Framework/launch/Entrance.h"
+#include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/launch/SDKTool.h"
 #include "tests/support/EngineFixture.h"
 
@@ -15,9 +22,14 @@ class EntranceTest : public t7test::EngineTest {
     EngineTest::SetUp();
     GameConfig::ResetForTests();
     SDKTool::ResetForTests();
+    // The launch window's package, as the game ships it.
+    std::filesystem::copy(t7test::SourceDir() / "samples/demo/packaged/Loading", streaming / "Loading",
+                          std::filesystem::copy_options::recursive);
+    streaming.Write("internal.json", R"({"bundleVersions": []})");
     observer = SDKTool::AddObserver([this](const SDKTool::StepReport& r) { steps.push_back(r.stepId); });
   }
   void TearDown() override {
+    EntranceLoading::Close();
     SDKTool::RemoveObserver(observer);
     EngineTest::TearDown();
   }
@@ -30,6 +42,12 @@ class EntranceTest : public t7test::EngineTest {
     e->configs = std::move(configs);
     go->SetActive(true);
     return e;
+  }
+  // The manifest analysis reads packaged files through the request layer, which takes a
+  // few frames.
+  void UntilDone(Entrance* e) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!e->routine().IsDone() && std::chrono::steady_clock::now() < until) Frames(1);
   }
   std::vector<int> steps;
   int observer = 0;
@@ -64,8 +82,23 @@ TEST_F(EntranceTest, CopiesTheSelectedConfigurationAndReportsStepTen) {
   EXPECT_EQ(Engine::Application::sleepTimeout(), -1);
   EXPECT_EQ(steps, (std::vector<int>{10}));
   EXPECT_FALSE(e->routine().IsDone());  // waits one frame before the launch window
-  Frames(1);
-  EXPECT_TRUE(e->routine().IsDone());
+  EXPECT_FALSE(EntranceLoading::instance);
+  UntilDone(e);
+  ASSERT_TRUE(e->routine().IsDone());
+  e->routine().Result();
+  ASSERT_TRUE(EntranceLoading::instance);
+  EXPECT_TRUE(EntranceLoading::instance->isShowing());
+  EXPECT_FALSE(Utils::EngineLogListener::enabled);  // no "debugLog" marker
+}
+
+TEST_F(EntranceTest, TheDebugLogMarkerSwitchesOnCaptureAndTheTrafficView) {
+  persistent.Write("debugLog", "");
+  auto file = EntranceFile::Parse(kFile);
+  auto* e = Make(file.selectIndex, file.configs);
+  UntilDone(e);
+  e->routine().Result();
+  EXPECT_TRUE(Utils::EngineLogListener::enabled);
+  EXPECT_TRUE(BRXGame::ProtocolsListener::enabled);
 }
 
 TEST_F(EntranceTest, ABadIndexDoesNothing) {
