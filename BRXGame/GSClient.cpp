@@ -1,6 +1,16 @@
 #include "BRXGame/GSClient.h"
 
+#include "T7Framework/ForScript/MonoLoops.h"
+
 namespace BRXGame {
+
+namespace {
+// At application quit MonoLoops disconnects the current connection (nothing without one).
+const bool g_quitHook = [] {
+  T7Framework::ForScript::MonoLoops::quitHooks().disconnectGameServer = [] { GSClient::Disconnect(); };
+  return true;
+}();
+}  // namespace
 
 using T7Framework::Utils::Log;
 

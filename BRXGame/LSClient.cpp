@@ -1,8 +1,18 @@
 #include "BRXGame/LSClient.h"
 
+#include "T7Framework/ForScript/MonoLoops.h"
+
 #include <atomic>
 
 namespace BRXGame {
+
+namespace {
+// At application quit MonoLoops disconnects the current connection (nothing without one).
+const bool g_quitHook = [] {
+  T7Framework::ForScript::MonoLoops::quitHooks().disconnectLoginServer = [] { LSClient::Disconnect(); };
+  return true;
+}();
+}  // namespace
 
 std::int32_t NextConnectionHash() {
   static std::atomic<std::int32_t> next{1};

@@ -14,7 +14,10 @@
 #include "BRXGame/GSClient.h"
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Scene.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/ForScript/MonoLoops.h"
 #include "tests/WebSocket/EchoServer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -182,6 +185,20 @@ TEST_F(ClientsTest, DisconnectForgetsAtOnceAndOnlyTheLoginTableHearsTheClose) {
   };
   run(static_cast<LSClient*>(nullptr), true);
   run(static_cast<GSClient*>(nullptr), false);
+}
+
+TEST_F(ClientsTest, QuitDisconnectsBothClients) {
+  Connect<LSClient>(echo.port());
+  Connect<GSClient>(echo.port());
+  ASSERT_TRUE(Until([&] { return IsConnected<LSClient>() && IsConnected<GSClient>(); }));
+  Engine::GameObject::Create("loops")->AddComponent<T7Framework::ForScript::MonoLoops>();
+  Engine::Application::RaiseQuit();
+  EXPECT_EQ(LSClient::Instance, nullptr);
+  EXPECT_EQ(GSClient::Instance, nullptr);
+  ASSERT_TRUE(Until([&] { return echo.server->open() == 0; }));
+  Frames(5);
+  EXPECT_EQ(Count("LS:close"), 1);
+  EXPECT_EQ(Count("GS:close"), 0);
 }
 
 TEST_F(ClientsTest, AFailedConnectionReportsFailureThenClose) {
