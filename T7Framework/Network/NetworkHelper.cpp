@@ -14,6 +14,7 @@
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Network/DocumentText.h"
 #include "T7Framework/Network/NetLog.h"
+#include "T7Framework/Utils/TimeHelper.h"
 #include "T7Framework/launch/GameConfig.h"
 #include "T7Framework/launch/SDKTool.h"
 
@@ -28,12 +29,9 @@ constexpr int STEP_GET_FAILED = 100;
 constexpr int STEP_GET_THREW = 102;
 
 // The local wall-clock reading counted as if it were UTC: the cache-busting value the
-// web service's other clients send, so it is kept even though it is not a true epoch time.
+// web service's other clients send, kept although it is not a true epoch time.
 std::int64_t LocalClockSeconds() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+  return Utils::TimeHelper::DateTimeToTimestamp(Utils::TimeHelper::ToLocal(std::time(nullptr)));
 }
 
 // The "version" of a document body, when the body is a JSON object that has one.
