@@ -63,7 +63,13 @@ TEST(ScreenshotTest, DialogCaptionsAndConsoleBadgeAreDrawn) {
 
   t7test::TempDir dir;
   std::string png = (dir / "shot.png").string();
-  CommandResult run = RunCommand(std::string(kChildEnv) + " " + prefix + "'" T7_SCREENSHOT_APP "' --out '" + png + "'");
+  CommandResult run;
+  // Two virtual displays started at the same moment (tests run in parallel) may pick the
+  // same number; the loser fails to start and is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = RunCommand(std::string(kChildEnv) + " " + prefix + "'" T7_SCREENSHOT_APP "' --out '" + png + "'");
+    if (run.output.find("Xvfb failed to start") == std::string::npos) break;
+  }
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto at = run.output.find("RESULT ");
   ASSERT_NE(at, std::string::npos) << run.output;
