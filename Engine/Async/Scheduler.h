@@ -49,7 +49,9 @@ struct Yield {
   void await_resume() const { Scheduler::ThrowIfCancelling(); }
 };
 
-// Polled once per frame at the update point; does not suspend when already true.
+// Polled once per frame at the update point; does not suspend when already true. Name it
+// before awaiting it when the predicate is a capturing lambda: GCC 12 destroys a capturing
+// lambda built inside the co_await expression twice.
 struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }

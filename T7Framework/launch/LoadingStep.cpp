@@ -85,12 +85,27 @@ std::optional<int> ParseDecimal(const std::string& text) {
   return static_cast<int>(v);
 }
 
+// A document that fails to parse counts as a failed query, so the user gets the retry.
+Task<bool> Guarded(Task<bool> query, const char* what) {
+  try {
+    co_return co_await query;
+  } catch (const std::exception& e) {
+    Log::E("{0}: {1}", what, e.what());
+    co_return false;
+  }
+}
+
 }  // namespace
 
+// Awaiters are named before they are awaited: GCC 12 destroys a capturing lambda twice
+// when it is built inside the co_await expression itself.
 Task<void> EntranceLoading::DoLoadingStep() {
   auto self = Self();  // the routine outlives a Close of the window
   auto st = std::make_shared<RunState>();
-  auto waitDone = [st] { return WaitUntil{[st] { return st->done; }}; };
+  const WaitUntil untilDone{[st] { return st->done; }};
+  const WaitUntil untilOk{[st] { return st->ok; }};
+  const WaitUntil untilChoice{[st] { return st->choice != 0; }};
+  const WaitUntil untilServerInfo{[self] { return self->mPHPServerInfoDone; }};
 
   bool hotfix = mStartStep == "hotfix";
   if (hotfix) mStartStep.clear();
@@ -98,7 +113,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
   if (!hotfix) {
     // The platform SDK starts here on phone release builds once the SDK bridge exists.
     SetProgress(5, 1);
-    co_await waitDone();
+    co_await untilDone;
 
     st->storedLanguage = Engine::Settings::GetString(kLanguageKey, "");
     if (Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release) {
@@ -121,7 +136,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
           Log::I("获取到本地缓存语言为：" + st->storedLanguage);
           st->done = st->ok = true;
         }
-        co_await waitDone();
+        co_await untilDone;
         Language::InitForLoading();
         Utils::CoroutineManager::Instance()->Run(RandomTips());
         ShowLangDiff();
@@ -138,13 +153,13 @@ Task<void> EntranceLoading::DoLoadingStep() {
     // Host.
     for (;;) {
       Trace(200);
-      st->ok = co_await PHP_URL::Pick();
+      st->ok = co_await Guarded(PHP_URL::Pick(), "PHP_URL.Pick");
       SetProgress(15, 1);
       if (st->ok) break;
       Trace(202);
       st->done = false;
       Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
-      co_await waitDone();
+      co_await untilDone;
       Trace(203);
     }
     Trace(201, PHP_URL::GetCdn());
@@ -152,19 +167,19 @@ Task<void> EntranceLoading::DoLoadingStep() {
     // Client configuration, rotating the front end after each failure.
     for (;;) {
       Trace(300);
-      st->ok = co_await PHP_ClientConfig::Query();
+      st->ok = co_await Guarded(PHP_ClientConfig::Query(), "PHP_ClientConfig.Query");
       SetProgress(20, 1);
       if (st->ok) break;
       Trace(302, PHP_URL::GetCdn());
       st->done = false;
       Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
-      co_await waitDone();
+      co_await untilDone;
       Trace(303);
       PHP_URL::SetDirty(true);
     }
     Trace(301);
     Trace(801);
-    co_await PHP_NoticeVersion::Query();
+    co_await Guarded(PHP_NoticeVersion::Query(), "PHP_NoticeVersion.Query");
 
     // Client update. A missing or malformed type is offered as a recommended update (it
     // can be dismissed): a broken document must not lock players out. A missing version
@@ -176,7 +191,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
     if (type.value_or(3) != 2 && !newVersion.empty() && newVersion != Engine::Application::version()) {
       st->done = false;
       RecommendedUpdate::Open(type.value_or(3) == 3, [st](bool) { st->done = true; });
-      co_await waitDone();
+      co_await untilDone;
     }
 
     mPHPServerInfoStarted = true;
@@ -218,7 +233,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
           Engine::FormatArgs sizeArg{std::round(static_cast<double>(mb) * 100.0) / 100.0};
           Dialog(Language::Format("Common_Txt_Hotfix", sizeArg), 2, 0, [st] { st->choice = -1; },
                  [st] { st->choice = 1; });
-          co_await WaitUntil{[st] { return st->choice != 0; }};
+          co_await untilChoice;
           if (st->choice == 1) Trace(915);
         } else {
           Trace(913);
@@ -255,7 +270,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
                 if (auto w = weak.lock(); w && w->progressTxt) w->progressTxt->SetVisible(false);
                 st->done = true;
               });
-          co_await waitDone();
+          co_await untilDone;
           Trace(924);
           isDoingHotfix = false;
           versions.RefreshBundleVersionFile();
@@ -271,7 +286,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
       isDoingHotfix = false;
       st->ok = false;
       Dialog(Language::Get("Txt_ResDownloadFailure"), 2, 1, nullptr, [st] { st->ok = true; });
-      co_await WaitUntil{[st] { return st->ok; }};
+      co_await untilOk;
       PHP_ClientConfig::DownloadUrlDirty = true;
       continue;
     }
@@ -299,17 +314,16 @@ Task<void> EntranceLoading::DoLoadingStep() {
     auto& hotfixer = Asset::AssetHotfixManager::Instance();
     if (!hotfixer.IsNeedUpdateLanguage("")) break;
     std::weak_ptr<EntranceLoading> weak = self;
-    st->ok = co_await hotfixer.UpdateLanguage(
-        Engine::Settings::GetString(kLanguageKey, ""),
-        [weak](float percent) {
-          if (auto w = weak.lock()) w->SetProgress(static_cast<std::int32_t>(std::ceil(percent * 0.1 + 90)), 0);
-        },
-        nullptr);
+    auto onProgress = [weak](float percent) {
+      if (auto w = weak.lock()) w->SetProgress(static_cast<std::int32_t>(std::ceil(percent * 0.1 + 90)), 0);
+    };
+    auto update = hotfixer.UpdateLanguage(Engine::Settings::GetString(kLanguageKey, ""), onProgress, nullptr);
+    st->ok = co_await update;
     if (st->ok) break;
     st->choice = 0;
     Dialog(Language::Format("Tips_DownFailure", Engine::Args(1)), 2, 1, [st] { st->choice = -1; },
            [st] { st->choice = 1; });
-    co_await WaitUntil{[st] { return st->choice != 0; }};
+    co_await untilChoice;
     if (st->choice != 1) break;
     PHP_ClientConfig::DownloadUrlDirty = true;
   }
@@ -321,11 +335,11 @@ Task<void> EntranceLoading::DoLoadingStep() {
     Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
   }
   for (;;) {
-    co_await WaitUntil{[self] { return self->mPHPServerInfoDone; }};
+    co_await untilServerInfo;
     if (mQueryPHPServerInfoOk) break;
     st->done = false;
     Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
-    co_await waitDone();
+    co_await untilDone;
     PHP_URL::SetDirty(true);
     Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
   }
@@ -343,7 +357,7 @@ Task<void> EntranceLoading::PHPServerInfo() {
     mPHPServerInfoDone = true;
   };
   Trace(400);
-  if (!co_await PHP_AreaMap::Query()) {
+  if (!co_await Guarded(PHP_AreaMap::Query(), "PHP_AreaMap.Query")) {
     Trace(402);
     finish(false);
     co_return;
@@ -352,7 +366,7 @@ Task<void> EntranceLoading::PHPServerInfo() {
   PHP_LoginServer::Clear();
   Trace(500);
   for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
-    if (!co_await PHP_LoginServer::Query(area)) {
+    if (!co_await Guarded(PHP_LoginServer::Query(area), "PHP_LoginServer.Query")) {
       Trace(502);
       finish(false);
       co_return;
@@ -362,7 +376,7 @@ Task<void> EntranceLoading::PHPServerInfo() {
   PHP_ServerList::Clear();
   Trace(504);
   for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
-    if (!co_await PHP_ServerList::Query(area)) {
+    if (!co_await Guarded(PHP_ServerList::Query(area), "PHP_ServerList.Query")) {
       Trace(506);
       finish(false);
       co_return;

@@ -53,10 +53,11 @@ TEST_F(TaskTest, WaitUntilPollsOncePerFrameAndSkipsWhenAlreadyTrue) {
   int polls = 0;
   bool flag = false;
   auto t = [](int& p, bool& f) -> Task<void> {
-    co_await WaitUntil{[&] {
+    const WaitUntil until{[&] {
       ++p;
       return f;
     }};
+    co_await until;
   }(polls, flag);
   EXPECT_EQ(polls, 1);  // checked once before suspending
   Frames(3);
