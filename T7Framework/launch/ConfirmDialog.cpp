@@ -86,7 +86,9 @@ void CommonComfirm::Refresh() {
   txtContent->SetText(contentStr);
   labelTitle->SetTitle(titleStr);
   sizeCtrl->SetSelectedIndex(sizeCtrlVal);
-  btnNumCtrl->SetSelectedIndex(btnNumCtrlVal);
+  // Page 1 of "btnNum" shows both buttons, page 0 only the right one. A caller that gives
+  // a left action needs its button: without it the choice could never be declined.
+  btnNumCtrl->SetSelectedIndex(leftEvent && btnNumCtrl->pageCount() > 1 ? 1 : btnNumCtrlVal);
   btnLeft->SetTitle(leftBtnText.empty() ? Language::Get("Common_Btn_Cancel") : leftBtnText);
   btnRight->SetTitle(rightBtnText.empty() ? Language::Get("Common_Btn_Confirm") : rightBtnText);
   btnLeft->onClick.Add([this] { Press(leftEvent); });

@@ -285,7 +285,9 @@ Task<void> EntranceLoading::DoLoadingStep() {
       Log::E("{0}", failure);
       isDoingHotfix = false;
       st->ok = false;
-      Dialog(Language::Get("Txt_ResDownloadFailure"), 2, 1, nullptr, [st] { st->ok = true; });
+      // Its layout shows two buttons; both retry, since a button that only closed the
+      // dialog would leave the launch waiting for ever.
+      Dialog(Language::Get("Txt_ResDownloadFailure"), 2, 1, [st] { st->ok = true; }, [st] { st->ok = true; });
       co_await untilOk;
       PHP_ClientConfig::DownloadUrlDirty = true;
       continue;
