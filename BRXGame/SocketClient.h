@@ -50,6 +50,9 @@ class SocketClient : public std::enable_shared_from_this<Derived> {
       T7Framework::Utils::Log::I(std::string(Derived::kTag) + " 将要建立新的连接，从活跃池移除：{0}", Instance->hash());
       mRecycleConn.push_back(Instance);
       T7Framework::Utils::Log::I(std::string(Derived::kTag) + " 将要建立新的连接，添加入回收池：{0}", Instance->hash());
+      // A socket that has already ended raises nothing more, so nothing would ever take
+      // it out of the pool again.
+      std::erase_if(mRecycleConn, [](const Ptr& p) { return p->Ended(); });
     }
     Instance = conn;
     conn->mWebSocket->Connect();
@@ -74,6 +77,8 @@ class SocketClient : public std::enable_shared_from_this<Derived> {
   }
 
   std::int32_t hash() const { return hash_; }
+  // No socket, or one that has closed: nothing more will come from this connection.
+  bool Ended() const { return !mWebSocket || mWebSocket->state() == Engine::Net::WebSocketState::Closed; }
 
  protected:
   SocketClient() = default;
@@ -88,10 +93,9 @@ class SocketClient : public std::enable_shared_from_this<Derived> {
   // A connection whose socket has ended and that is no longer current can never be
   // used again; without this the active pool would keep one per reconnect for good.
   void ForgetIfEnded() {
-    if (Instance.get() == this) return;
-    if (mWebSocket && mWebSocket->state() != Engine::Net::WebSocketState::Closed) return;
-    Remove(mActiveConn, static_cast<Derived*>(this));
+    if (Instance.get() != this && Ended()) Remove(mActiveConn, static_cast<Derived*>(this));
   }
+
 
   void Ok(const char* line) const { T7Framework::Utils::Log::I(line, hash_); }
 

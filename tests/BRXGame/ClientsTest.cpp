@@ -187,6 +187,24 @@ TEST_F(ClientsTest, DisconnectForgetsAtOnceAndOnlyTheLoginTableHearsTheClose) {
   run(static_cast<GSClient*>(nullptr), false);
 }
 
+// Connections that ended and were replaced are let go, not kept in the pools for good.
+TEST_F(ClientsTest, EndedConnectionsDoNotPileUpInThePools) {
+  auto run = [&]<class C>(C*) {
+    SCOPED_TRACE(Names<C>::tag);
+    for (int i = 0; i < 3; ++i) {
+      Connect<C>(echo.port());
+      ASSERT_TRUE(Until([&] { return IsConnected<C>(); }));
+      C::Instance->SendMessage(t7test::B("kick"));
+      ASSERT_TRUE(Until([&] { return C::Instance->Ended(); }));
+    }
+    Connect<C>(echo.port());
+    EXPECT_TRUE(C::mRecycleConn.empty());
+    EXPECT_EQ(C::mActiveConn.size(), 1u);
+  };
+  run(static_cast<LSClient*>(nullptr));
+  run(static_cast<GSClient*>(nullptr));
+}
+
 TEST_F(ClientsTest, QuitDisconnectsBothClients) {
   Connect<LSClient>(echo.port());
   Connect<GSClient>(echo.port());

@@ -217,7 +217,8 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
     if (core_->handlers->onMessage) core_->handlers->onMessage(*this, std::move(message));
     if (faults_.drop) {
       core_->Log(fmt::format("#{} dropped (fault)", id_));
-      Drop();
+      dropPending_ = true;  // once the answers are out
+      Write();
     } else if (faults_.closeAfter > 0 && handled_ >= faults_.closeAfter) {
       core_->Log(fmt::format("#{} closing after {} messages (fault)", id_, handled_));
       Close(1000, fmt::format("closing after {} messages", handled_));
@@ -227,6 +228,7 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
   void Write() {
     if (writing_ || ended_) return;
     if (queue_.empty()) {
+      if (dropPending_) return Drop();
       if (closing_ && !closeSent_) {
         closeSent_ = true;
         auto self = shared_from_this();
@@ -270,7 +272,7 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
   std::deque<Bytes> queue_;
-  bool writing_ = false, closing_ = false, closeSent_ = false, ended_ = false, opened_ = false;
+  bool writing_ = false, dropPending_ = false, closing_ = false, closeSent_ = false, ended_ = false, opened_ = false;
   int handled_ = 0;
   websocket::close_reason closeReason_;
 };

@@ -23,7 +23,8 @@ namespace Tools::Serve {
 // "refuse[=N]": answer the first N upgrade requests (all without N) with 503 and close.
 // "close=N": close each connection (code 1000) once N messages from the client were handled.
 // "delay=MS": handle each client message MS milliseconds after it arrived.
-// "drop": end each connection without a close frame once its first message was handled.
+// "drop": end each connection without a close frame once its first message was handled
+// (and the answers to it were sent).
 // Faults are separated by ",". Throws std::invalid_argument naming what does not parse.
 struct WsFaults {
   int refuse = 0;  // connections still to refuse; -1: every one
