@@ -443,6 +443,12 @@ std::size_t HttpRequest::OnBody(const char* data, std::size_t size) {
   pump.progress += size + 1;
   downloaded_ += static_cast<std::int64_t>(size);
   if (!toFile_) {
+    // Reserve the announced length once: growing a large body by doubling costs fresh
+    // pages for every byte several times over. A lying length only costs the reservation,
+    // capped so that a hostile header cannot ask for unbounded memory.
+    constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+    if (body_.empty() && contentLength_ > 0 && contentLength_ <= kMaxReserve)
+      body_.reserve(static_cast<std::size_t>(contentLength_));
     body_.append(data, size);
     return size;
   }

@@ -109,6 +109,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::optional<std::string> GetResponseHeader(std::string_view name) const;
   // The body when it went to memory.
   const std::string& text() const { return body_; }
+  // Hands the body over (the request keeps an empty one); for callers that own the
+  // finished request and want no copy.
+  std::string TakeText() { return std::move(body_); }
 
  private:
   friend struct HttpPump;

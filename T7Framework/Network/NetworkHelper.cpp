@@ -75,8 +75,7 @@ Task<std::string> NetworkHelper::Get(std::string url, int /*retryTimeLimit*/) {
   }
   // The body is moved out rather than copied: a copy of a large document costs as much as
   // its transfer (fresh pages for every byte). The request is ours alone and finished.
-  // FIXME: an HttpRequest call that hands its body over would say this without the cast.
-  co_return std::move(const_cast<std::string&>(request->text()));
+  co_return request->TakeText();
 }
 
 Task<std::string> NetworkHelper::Post(std::string url, Engine::Net::FormFields postData, int retryTimeLimit) {
