@@ -18,6 +18,7 @@
 #include "Engine/Core/Scene.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/ForScript/MonoLoops.h"
+#include "tests/BRXGame/ScriptRecorder.h"
 #include "tests/WebSocket/EchoServer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -27,25 +28,6 @@ using BRXGame::GSClient;
 using BRXGame::LSClient;
 using Engine::LogType;
 using T7Framework::ForScript::LuaManager;
-
-// Both tables write what they hear to `events`, as "LS:open", "GS:msg:6" and so on, and
-// keep every received buffer in `bufs`.
-const char* kRecorder = R"lua(
-  events, bufs = {}, {}
-  local function client(name)
-    return {
-      OnConnect = function(self) events[#events + 1] = name .. ":open" end,
-      ConnectFail = function(self) events[#events + 1] = name .. ":fail" end,
-      DisConnect = function(self) events[#events + 1] = name .. ":close" end,
-      ReciveMessage = function(self, buf)
-        assert(self == _G["Client" .. name], "called method-style")
-        events[#events + 1] = name .. ":msg:" .. #buf:getBuf()
-        bufs[#bufs + 1] = buf
-      end,
-    }
-  end
-  ClientLS, ClientGS = client("LS"), client("GS")
-)lua";
 
 template <class C>
 struct Names;
@@ -66,7 +48,7 @@ class ClientsTest : public t7test::EngineTest {
     EngineTest::SetUp();
     env = std::make_shared<Engine::Lua::Env>();
     LuaManager::Instance().Env = env;
-    env->Run(kRecorder, "recorder");
+    env->Run(t7test::kClientRecorder, "recorder");
   }
   void TearDown() override {
     Reset<LSClient>();
