@@ -6,22 +6,6 @@
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
 
-namespace Engine::Lua {
-
-int Stack<Engine::Bundle::AnyAsset>::Push(lua_State* L, const Engine::Bundle::AnyAsset& a) {
-  using namespace Engine::Bundle;
-  if (!a.asset) {
-    lua_pushnil(L);
-    return 1;
-  }
-  if (auto m = std::dynamic_pointer_cast<AssetBundleManifest>(a.asset)) return Lua::Push(L, m);
-  if (auto j = std::dynamic_pointer_cast<JsonAsset>(a.asset)) return Lua::Push(L, j);
-  if (auto t = std::dynamic_pointer_cast<TextAsset>(a.asset)) return Lua::Push(L, t);
-  return Lua::Push(L, a.asset);
-}
-
-}  // namespace Engine::Lua
-
 namespace Engine::Bundle {
 namespace {
 
