@@ -300,6 +300,13 @@ TEST_F(ServeTest, WrongContentLength) {
   EXPECT_EQ(shorter.body, bigBody);  // more than declared
 }
 
+TEST_F(ServeTest, CorruptInvertsOneByteOfTheResourceWhereverTheBodyStarts) {
+  StartServer("/ten.txt:corrupt=5");
+  EXPECT_EQ(Get("/ten.txt").body, std::string("01234") + static_cast<char>('5' ^ 0xFF) + "6789");
+  EXPECT_EQ(Get("/ten.txt", "Range: bytes=4-\r\n").body, std::string("4") + static_cast<char>('5' ^ 0xFF) + "6789");
+  EXPECT_EQ(Get("/ten.txt", "Range: bytes=6-\r\n").body, "6789");
+}
+
 TEST_F(ServeTest, RateLimitsTheBody) {
   StartServer("/big.bin:rate=40000");
   auto r = Get("/big.bin");

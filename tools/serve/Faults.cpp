@@ -57,6 +57,9 @@ void ParseFault(std::string_view item, FaultRule& rule) {
   } else if (name == "length") {
     needValue();
     f.declaredLength = ParseNumber(value, name, 0, kMax);
+  } else if (name == "corrupt") {
+    needValue();
+    f.corruptAt = ParseNumber(value, name, 0, kMax);
   } else if (name == "rate") {
     needValue();
     f.bytesPerSecond = ParseNumber(value, name, 1, kMax);
@@ -68,7 +71,7 @@ void ParseFault(std::string_view item, FaultRule& rule) {
     f.ignoreRange = true;
   } else {
     throw std::invalid_argument("unknown fault \"" + std::string(name) +
-                                "\" (known: delay, status, reset, stall, norange, length, rate, times)");
+                                "\" (known: delay, status, reset, stall, norange, length, corrupt, rate, times)");
   }
 }
 

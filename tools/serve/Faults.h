@@ -18,6 +18,7 @@
 //     stall=N        send the headers and N body bytes, then send nothing more
 //     norange        ignore Range and If-Range: 200 with the whole body
 //     length=N       declare Content-Length N whatever the body is, then close
+//     corrupt=N      send the file's byte at offset N inverted (when the body covers it)
 //     rate=BPS       send the body at about BPS bytes per second
 //     times=N        the rule applies to its first N matching requests only
 //
@@ -38,6 +39,7 @@ struct Fault {
   std::optional<std::int64_t> stallAfter;
   bool ignoreRange = false;
   std::optional<std::int64_t> declaredLength;
+  std::optional<std::int64_t> corruptAt;  // offset in the resource
   std::int64_t bytesPerSecond = 0;
   std::string text;  // the rule's fault list as written, for the request log
 };

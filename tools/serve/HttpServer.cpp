@@ -223,6 +223,10 @@ class Session : public std::enable_shared_from_this<Session> {
     } else {
       chunk_.assign(body_.memory, static_cast<std::size_t>(sent_), static_cast<std::size_t>(n));
     }
+    if (fault_ && fault_->corruptAt) {
+      const std::int64_t at = *fault_->corruptAt - (body_.offset + sent_);
+      if (at >= 0 && at < static_cast<std::int64_t>(chunk_.size())) chunk_[static_cast<std::size_t>(at)] ^= '\xFF';
+    }
     asio::async_write(socket_, asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t written) {
       if (ec) return self->Abandon("peer closed");
       self->sent_ += static_cast<std::int64_t>(written);

@@ -1,0 +1,276 @@
+#include "T7Framework/Asset/AssetHotfixManager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
+#include "T7Framework/ForScreen/Language.h"
+#include "T7Framework/Network/PHP/PHP_ClientConfig.h"
+#include "T7Framework/Utils/CoroutineManager.h"
+#include "T7Framework/Utils/Log.h"
+#include "T7Framework/launch/ConfirmDialog.h"
+#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/launch/SDKTool.h"
+
+namespace T7Framework::Asset {
+
+namespace fs = std::filesystem;
+using ForScreen::Language;
+using Network::DownloadTask;
+using Network::PHP::PHP_ClientConfig;
+using Utils::Log;
+
+namespace {
+
+constexpr const char* kLanguageVersionKey = "LOCAL_CACHE_LANGUAGE_VER_";
+
+// Two decimals, halves to even, as the shell's other size texts round.
+double Round2(double v) { return std::nearbyint(v * 100.0) / 100.0; }
+
+std::string RuntimeName() { return EnumName(GameConfig::RuntimeEnvironment); }
+
+}  // namespace
+
+std::string AssetHotfixManager::FormatSpeed(double bytesPerSecond) {
+  if (bytesPerSecond > ONE_MB) return fmt::format("{} MB/S", Round2(bytesPerSecond / ONE_MB));
+  return fmt::format("{} KB/S", Round2(bytesPerSecond / 1024.0));
+}
+
+void AssetHotfixManager::Add(std::string cdnUrl, const BundleVersion& bv) {
+  CDNUrl = std::move(cdnUrl);
+  const std::string remote = CDNUrl + "/" + PHP_ClientConfig::Get("gameUpdatePath") + "/" + RuntimeName() + "/" +
+                             bv.relativePath;
+  CheckRelativePath(bv.relativePath, remote);
+  const std::string local = Engine::Application::persistentDataPath() + "/" + bv.relativePath;
+  auto task = DownloadTask::Create(
+      remote, local, [](const DownloadTask::Ptr&, std::int64_t) {},
+      [this](const DownloadTask::Ptr&, std::int32_t count) { OnData(count); },
+      [this](const DownloadTask::Ptr& t) { OnComplete(*t); });
+  task->expected = DownloadTask::Expected{bv.size, bv.md5};
+  mDownLoadTaskList.push_back(task);
+  mDownloadTaskToBv[task.get()] = {task, bv};
+}
+
+void AssetHotfixManager::AddRange(std::string cdnUrl, const std::vector<BundleVersion>& bvs) {
+  for (const auto& bv : bvs) Add(cdnUrl, bv);
+}
+
+std::int64_t AssetHotfixManager::CalculateTotalSize() {
+  std::int64_t total = 0;
+  for (const auto& task : mDownLoadTaskList) {
+    auto it = mDownloadTaskToBv.find(task.get());
+    if (it != mDownloadTaskToBv.end()) total += it->second.second.size;
+  }
+  TotalSize = total;
+  return total;
+}
+
+void AssetHotfixManager::Reset() {
+  DownloadedSize = 0;
+  for (auto& [raw, entry] : mDownloadTaskToBv) entry.first->Dispose();
+  mDownLoadTaskList.clear();
+  mDownloadTaskToBv.clear();
+}
+
+void AssetHotfixManager::Start(ProgressHandler onProgress, CompleteHandler onComplete) {
+  if (IsRunning()) throw std::logic_error("AssetHotfixManager.Start: a download pass is already running");
+  mOnProgress = std::move(onProgress);
+  mOnComplete = std::move(onComplete);
+  std::vector<BundleVersion> queued;
+  for (const auto& task : mDownLoadTaskList) queued.push_back(mDownloadTaskToBv.at(task.get()).second);
+  AssetVersionManager::Instance().BeginReplace(queued);
+  routine_ = Utils::CoroutineManager::Instance()->Run(Run());
+}
+
+Engine::Routine AssetHotfixManager::Run() {
+  for (;;) {
+    currentDownloadCount = 0;
+    mSpeedCheckTime = Engine::Time::realtimeSinceStartup();
+    mCheckSize = 0;
+    mFailedTasks.clear();
+    retryChosen_ = false;
+
+    while (!mDownLoadTaskList.empty()) {
+      if (currentDownloadCount <= 1) {
+        auto task = std::move(mDownLoadTaskList.front());
+        mDownLoadTaskList.pop_front();
+        // Counted first: a task that cannot even send its HEAD completes inside Start.
+        ++currentDownloadCount;
+        task->Start();
+      }
+      co_yield Engine::NextStep{};
+    }
+    while (currentDownloadCount > 0) co_yield Engine::NextStep{};
+
+    if (mFailedTasks.empty()) {
+      if (auto done = mOnComplete) done();
+      co_return;
+    }
+
+    SDKTool::TraceGameStep("-1", -1, STEP_RETRY_OFFERED);
+    std::int64_t failedBytes = 0;
+    for (const auto& bv : mFailedTasks) failedBytes += bv.size;
+    OpenRetryDialog(Round2(static_cast<double>(failedBytes) / 1024.0 / 1024.0));
+    while (!retryChosen_) co_yield Engine::NextStep{};
+
+    SDKTool::TraceGameStep("-1", -1, STEP_RETRY_CHOSEN);
+    std::vector<BundleVersion> retry(mFailedTasks.begin(), mFailedTasks.end());
+    Reset();
+    PHP_ClientConfig::DownloadUrlDirty = true;
+    AddRange(PHP_ClientConfig::GetResCdnURL(), retry);
+  }
+}
+
+void AssetHotfixManager::OpenRetryDialog(double megabytes) {
+  const std::string title = Language::Get("Common_Title_Tips");
+  const std::string content = Language::Format("Common_Txt_Hotfix", Engine::Args(megabytes));
+  const std::string update = Language::Get("Common_Btn_Update");
+  std::function<void()> retry = [this] { retryChosen_ = true; };
+  if (openConfirm)
+    openConfirm(title, content, 2, 0, nullptr, retry, "", update);
+  else
+    CommonComfirm::Open(title, content, 2, 0, nullptr, retry, "", update);
+}
+
+void AssetHotfixManager::OnData(std::int32_t count) {
+  DownloadedSize += count;
+  const double now = Engine::Time::realtimeSinceStartup();
+  const double elapsed = now - mSpeedCheckTime;
+  if (elapsed > CHECK_SPEED_TIME_INTERVAL) {
+    mDownloadSpeed = static_cast<float>(static_cast<double>(DownloadedSize - mCheckSize) / elapsed);
+    mCheckSize = DownloadedSize;
+    mSpeedCheckTime = now;
+  }
+  // Nothing to measure against when the queue had no size: call it complete.
+  const double percent = TotalSize > 0 ? std::ceil(static_cast<double>(DownloadedSize) * 100.0 / static_cast<double>(TotalSize))
+                                       : 100.0;
+  if (mOnProgress) mOnProgress(static_cast<std::int32_t>(percent));
+}
+
+void AssetHotfixManager::OnComplete(DownloadTask& task) {
+  --currentDownloadCount;
+  auto it = mDownloadTaskToBv.find(&task);
+  if (it == mDownloadTaskToBv.end()) return;
+  const BundleVersion& bv = it->second.second;
+  if (task.error.empty()) {
+    AssetVersionManager::Instance().UpdateBundleVersion(bv.relativePath);
+  } else {
+    Log::W("{0}", task.error);
+    mFailedTasks.push_back(bv);
+  }
+}
+
+// ---- language files ----
+
+std::string AssetHotfixManager::LanguageFileName(const std::string& langType) {
+  if (langType == "zh-CN") return "zh_cn";
+  if (langType == "zh-TW") return "zh_tw";
+  std::string out = langType;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string AssetHotfixManager::LanguageFilePath(const std::string& langType) {
+  const std::string name = LanguageFileName(langType);
+  CheckRelativePath(name, "language type \"" + langType + "\"");
+  return Engine::Application::persistentDataPath() + "/languages/" + name;
+}
+
+bool AssetHotfixManager::IsNeedUpdateLanguage(std::string langType) {
+  if (GameConfig::AssetLoadMode == EnumAssetLoadMode::LocalResources) return false;
+  const std::string remote = PHP_ClientConfig::Get("language_res");
+  if (remote.empty()) return false;
+  if (langType.empty()) langType = Engine::Settings::GetString(Language::LS_KEY_LANGUAGE_TYPE, "");
+  const std::string local = Engine::Settings::GetString(kLanguageVersionKey + langType, "");
+  Log::I("{0}", "remote language version:" + remote + ", local language version:" + local);
+  if (local != remote) {
+    Log::I("{0}", "language version no equal");
+    return true;
+  }
+  const std::string path = LanguageFilePath(langType);
+  std::error_code ec;
+  if (fs::exists(path, ec)) return false;
+  Log::I("{0}", "language file no exist:" + path);
+  return true;
+}
+
+Engine::Async::Task<bool> AssetHotfixManager::UpdateLanguage(std::string langType, LanguageProgress onProgress,
+                                                              LanguageComplete onComplete) {
+  const std::string remote = PHP_ClientConfig::Get("language_res");
+  // The installed file stays until the new one replaces it, so a failed download leaves
+  // the old tables usable.
+  const std::string path = LanguageFilePath(langType);
+  const std::string tmp = path + "_tmp";
+  std::error_code ec;
+  fs::remove(tmp, ec);
+
+  const std::string address = PHP_ClientConfig::GetResCdnURL() + "/" + remote + "/" + RuntimeName() + "/languages/" +
+                              LanguageFileName(langType);
+  Log::I("{0}", "language url: " + address);
+
+  // Shared with the task's handlers, which may run after this routine was cancelled.
+  struct State {
+    std::int64_t total = 1;
+    std::int64_t loaded = 0;
+    bool done = false;
+    bool ok = false;
+  };
+  auto state = std::make_shared<State>();
+  auto task = DownloadTask::Create(
+      address, tmp, [state](const DownloadTask::Ptr&, std::int64_t length) { state->total = length; },
+      [state, onProgress](const DownloadTask::Ptr&, std::int32_t count) {
+        state->loaded += count;
+        // A HEAD without a length gives no measure until the end.
+        if (onProgress && state->total > 0)
+          onProgress(static_cast<float>(static_cast<double>(state->loaded) * 100.0 / static_cast<double>(state->total)));
+      },
+      [state, onProgress](const DownloadTask::Ptr& t) {
+        state->done = true;
+        if (onProgress) onProgress(100.0f);
+        state->ok = t->error.empty();
+      });
+  task->Start();
+  // Named: GCC 12 destroys a braced temporary in a co_await expression twice.
+  const Engine::Async::WaitUntil finished{[state] { return state->done; }};
+  co_await finished;
+  task->Dispose();
+
+  bool ok = state->ok;
+  if (ok) {
+    // rename replaces the old file in one step.
+    fs::rename(tmp, path, ec);
+    if (ec) {
+      Log::E("{0}", "cannot move " + tmp + " to " + path + ": " + ec.message());
+      ok = false;
+    } else {
+      Engine::Settings::SetString(kLanguageVersionKey + langType, remote);
+    }
+  }
+  if (onComplete) onComplete(ok);
+  co_return ok;
+}
+
+void AssetHotfixManager::ResetForTests() {
+  routine_.Stop();
+  Reset();
+  mFailedTasks.clear();
+  CDNUrl.clear();
+  TotalSize = 0;
+  mDownloadSpeed = 0;
+  currentDownloadCount = 0;
+  mOnProgress = nullptr;
+  mOnComplete = nullptr;
+  retryChosen_ = false;
+  openConfirm = nullptr;
+}
+
+}  // namespace T7Framework::Asset

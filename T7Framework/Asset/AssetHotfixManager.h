@@ -1,0 +1,103 @@
+#pragma once
+// The hot update's download queue: the bundles the manifest comparison found out of date,
+// fetched two at a time with progress and speed, recorded one by one in the installed
+// manifest, and offered for retry on the next resource host when some failed. Also the
+// language table file of the chosen language: whether it is out of date, and its download.
+//
+// Each bundle is downloaded with its manifest size and MD5 as the expectation, so a file
+// that does not match counts as failed and is retried, never recorded. The installed
+// manifest stops listing the queued bundles when the pass starts and lists each again as
+// its new file lands (AssetVersionManager::BeginReplace).
+//
+// Frame thread only; the pass and each download are frame-stepped routines.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Async/Routine.h"
+#include "Engine/Async/Task.h"
+#include "T7Framework/Asset/BundleVersion.h"
+#include "T7Framework/Asset/DownloadTask.h"
+#include "T7Framework/Utils/Singleton.h"
+
+namespace T7Framework::Asset {
+
+class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
+ public:
+  using ProgressHandler = std::function<void(std::int32_t percent)>;
+  using CompleteHandler = std::function<void()>;
+  using LanguageProgress = std::function<void(float percent)>;
+  using LanguageComplete = std::function<void(bool ok)>;
+  // The confirm dialog's Open (title, content, size page, button page, left action,
+  // right action, left caption, right caption).
+  using ConfirmOpener = std::function<void(const std::string&, const std::string&, std::int32_t, std::int32_t,
+                                           std::function<void()>, std::function<void()>, const std::string&,
+                                           const std::string&)>;
+
+  static constexpr std::int32_t ONE_MB = 1048576;
+  static constexpr float CHECK_SPEED_TIME_INTERVAL = 1.0f;
+  static constexpr int STEP_RETRY_OFFERED = 921;
+  static constexpr int STEP_RETRY_CHOSEN = 922;
+
+  std::string CDNUrl;
+  std::int64_t TotalSize = 0;
+  std::int64_t DownloadedSize = 0;
+  // "2 MB/S", "1.5 KB/S": the last speed sample.
+  std::string DownloadSpeed() const { return FormatSpeed(mDownloadSpeed); }
+
+  void Add(std::string cdnUrl, const BundleVersion& bv);
+  void AddRange(std::string cdnUrl, const std::vector<BundleVersion>& bvs);
+  // Sum of `size` over the queued (not yet started) bundles; also kept in TotalSize.
+  std::int64_t CalculateTotalSize();
+  // Starts the pass; throws std::logic_error while one runs.
+  void Start(ProgressHandler onProgress, CompleteHandler onComplete);
+  void Reset();
+  bool IsRunning() const { return routine_.IsRunning(); }
+
+  bool IsNeedUpdateLanguage(std::string langType);
+  Engine::Async::Task<bool> UpdateLanguage(std::string langType, LanguageProgress onProgress,
+                                           LanguageComplete onComplete);
+
+  // "zh-CN" -> "zh_cn", "zh-TW" -> "zh_tw", any other type lower-cased.
+  static std::string LanguageFileName(const std::string& langType);
+  // persistent data directory/languages/<file name>; throws ManifestError for a type
+  // that would lead out of that folder.
+  static std::string LanguageFilePath(const std::string& langType);
+  static std::string FormatSpeed(double bytesPerSecond);
+
+  // Opens the retry dialog; empty means the launch confirm dialog (CommonComfirm::Open).
+  static inline ConfirmOpener openConfirm;
+
+  // ---- state of the pass (read by tests and the scripts) ----
+  float mDownloadSpeed = 0;
+  std::int32_t currentDownloadCount = 0;
+  std::size_t QueuedCount() const { return mDownLoadTaskList.size(); }
+  std::size_t FailedCount() const { return mFailedTasks.size(); }
+
+  void ResetForTests();
+
+ private:
+  friend class Utils::Singleton<AssetHotfixManager>;
+  AssetHotfixManager() = default;
+
+  Engine::Routine Run();
+  void OnData(std::int32_t count);
+  void OnComplete(Network::DownloadTask& task);
+  void OpenRetryDialog(double megabytes);
+
+  std::deque<Network::DownloadTask::Ptr> mDownLoadTaskList;
+  std::unordered_map<Network::DownloadTask*, std::pair<Network::DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
+  std::deque<BundleVersion> mFailedTasks;
+  ProgressHandler mOnProgress;
+  CompleteHandler mOnComplete;
+  double mSpeedCheckTime = 0;
+  std::int64_t mCheckSize = 0;
+  bool retryChosen_ = false;
+  Engine::RoutineHandle routine_;
+};
+
+}  // namespace T7Framework::Asset

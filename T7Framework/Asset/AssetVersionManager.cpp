@@ -1,0 +1,396 @@
+#include "T7Framework/Asset/AssetVersionManager.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Net/Http.h"
+#include "Engine/Net/Uri.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Asset/Assets.h"
+#include "T7Framework/Asset/FileDigest.h"
+#include "T7Framework/Network/NetworkHelper.h"
+#include "T7Framework/Network/PHP/PHP_ClientConfig.h"
+#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Utils/Log.h"
+
+namespace T7Framework::Asset {
+
+namespace fs = std::filesystem;
+using Engine::Async::Task;
+using Engine::Net::ErrorKind;
+using Engine::Net::HttpRequest;
+using Network::NetworkHelper;
+using Utils::Log;
+
+namespace {
+
+constexpr int STEP_MANIFEST_UNREACHABLE = 103;
+constexpr int STEP_MANIFEST_NOT_FOUND = 104;
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+void RemoveFile(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+// Sends a HEAD and waits for it; the error text when it failed (or took longer than
+// `frameSeconds` of frame time, when that is positive), empty otherwise.
+Task<std::string> Head(std::string address, HttpRequest::Ptr& out, double frameSeconds) {
+  try {
+    out = HttpRequest::Head(address);
+    (void)out->Send();
+  } catch (const std::exception& e) {
+    co_return std::string(e.what());
+  }
+  HttpRequest::Ptr head = out;
+  const double t0 = Engine::Time::time();
+  // Named: GCC 12 destroys a braced temporary in a co_await expression twice.
+  const Engine::Async::WaitUntil answered{[head, t0, frameSeconds] {
+    return head->isDone() || (frameSeconds > 0 && Engine::Time::time() - t0 > frameSeconds);
+  }};
+  co_await answered;
+  if (!head->isDone()) {
+    head->Abort();
+    co_return std::string("Request timeout");
+  }
+  if (head->errorKind() != ErrorKind::None) co_return head->error();
+  co_return std::string();
+}
+
+// The published text behind a HEAD that answered 200; empty for any other status.
+Task<std::string> FetchIf200(const HttpRequest::Ptr& head, std::string address) {
+  if (head->responseCode() != 200) co_return std::string();
+  std::string text = co_await NetworkHelper::Get(address);
+  // Room for the parser to work in place.
+  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  co_return text;
+}
+
+std::string RuntimeName() { return EnumName(GameConfig::RuntimeEnvironment); }
+
+}  // namespace
+
+// ---- Lookup ----
+
+void AssetVersionManager::Lookup::Clear() {
+  index_.clear();
+  entries_.clear();
+}
+
+std::ptrdiff_t AssetVersionManager::Lookup::Slot(std::string_view path) const {
+  auto it = index_.find(path);
+  return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+}
+
+const BundleVersion* AssetVersionManager::Lookup::Find(std::string_view path) const {
+  auto slot = Slot(path);
+  return slot < 0 ? nullptr : &entries_[static_cast<std::size_t>(slot)].bv;
+}
+
+void AssetVersionManager::Lookup::Put(BundleVersion&& bv) {
+  auto it = index_.find(bv.relativePath);
+  if (it != index_.end()) {
+    // The key points into this entry's path, which therefore stays as it is.
+    BundleVersion& e = entries_[it->second].bv;
+    e.variant = std::move(bv.variant);
+    e.size = bv.size;
+    e.crc = bv.crc;
+    e.md5 = std::move(bv.md5);
+    return;
+  }
+  entries_.push_back(Entry{std::move(bv), true});
+  index_.emplace(entries_.back().bv.relativePath, entries_.size() - 1);
+}
+
+void AssetVersionManager::Lookup::Put(const BundleVersion& bv) { Put(bv.Clone()); }
+
+bool AssetVersionManager::Lookup::Erase(std::string_view path) {
+  auto it = index_.find(path);
+  if (it == index_.end()) return false;
+  entries_[it->second].live = false;
+  index_.erase(it);
+  return true;
+}
+
+// ---- AssetVersionManager ----
+
+std::string AssetVersionManager::PersistentRoot() const { return Engine::Application::persistentDataPath(); }
+std::string AssetVersionManager::LocalManifestPath() const { return PersistentRoot() + "/internal.json"; }
+
+void AssetVersionManager::Init() { UpdateBundles.clear(); }
+
+Task<void> AssetVersionManager::Analysis() {
+  mBundleVersionLookup.Clear();
+  co_await AnalysisInternalBundle();
+}
+
+Task<void> AssetVersionManager::AnalysisInternalBundle() {
+  const std::string local = LocalManifestPath();
+  const std::string packaged = Engine::Application::streamingAssetsPath() + "/internal.json";
+  const std::string& version = Engine::Application::version();
+  if (!Exists(local)) {
+    co_await CopyFileFromStreamingToPersistent(local, packaged);
+    Engine::Settings::SetString(LS_CLIENT_VERSION, version);
+  } else {
+    const std::string stored = Engine::Settings::GetString(LS_CLIENT_VERSION, "");
+    if (stored != version) {
+      Log::I("{0}", "客户端版本存在差异：" + stored + " != " + version + ", 开始执行删除资源逻辑");
+      const fs::path root = PersistentRoot();
+      ForEachBundleVersion(ReadWholeFile(local), local, [&](BundleVersion&& bv) { RemoveFile(root / bv.relativePath); });
+      RemoveFile(local);
+      co_await CopyFileFromStreamingToPersistent(local, packaged);
+      Engine::Settings::SetString(LS_CLIENT_VERSION, version);
+    }
+  }
+  ForEachBundleVersion(ReadWholeFile(local), local, [&](BundleVersion&& bv) { mBundleVersionLookup.Put(std::move(bv)); });
+  co_await Engine::Async::NextFrame{};
+}
+
+Task<void> AssetVersionManager::CopyFileFromStreamingToPersistent(std::string targetPath, std::string packagedPath) {
+  std::string text;
+  std::string failure;
+  try {
+    auto request = HttpRequest::Get(Engine::Net::ToAbsoluteUri(packagedPath));
+    co_await request->Send();
+    if (request->errorKind() != ErrorKind::None)
+      failure = request->error().empty() ? "request failed" : request->error();
+    else
+      text = request->text();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    Log::E("{0}", "Can't copy version file from streaming asset path to persistent path!:" + failure);
+    co_return;
+  }
+  WriteFileAtomically(targetPath, text);
+}
+
+Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string remoteUrl) {
+  if (remoteUrl.empty()) co_return CompareErrorType::ParamError;
+  const std::string address = remoteUrl + "/internal.json";
+
+  HttpRequest::Ptr head;
+  const std::string failure = co_await Head(address, head, COMPARE_HEAD_TIME_OUT);
+  if (!failure.empty()) {
+    Log::E("{0}", "获取 [" + address + "] 资源版本文件异常：" + failure);
+    if (failure.find("404") != std::string::npos) {
+      SDKTool::TraceGameStep("-1", -1, STEP_MANIFEST_NOT_FOUND, address);
+      co_return CompareErrorType::FileEmpty;
+    }
+    SDKTool::TraceGameStep("-1", -1, STEP_MANIFEST_UNREACHABLE, address);
+    co_return CompareErrorType::ConnectError;
+  }
+  std::string content = co_await FetchIf200(head, address);
+  if (content.empty()) co_return CompareErrorType::FileEmpty;
+
+  UpdateBundles.clear();
+  updateIndex_.clear();
+  std::vector<BundleVersion> updates;
+  // Which installed entries the published manifest still lists, by slot.
+  std::vector<char> listed(mBundleVersionLookup.slots(), 0);
+  ForEachBundleVersion(content, address, [&](BundleVersion&& bv) {
+    auto slot = mBundleVersionLookup.Slot(bv.relativePath);
+    if (slot >= 0) {
+      listed[static_cast<std::size_t>(slot)] = 1;
+      if (mBundleVersionLookup.Find(bv.relativePath)->crc == bv.crc) return;
+    }
+    updates.push_back(std::move(bv));
+  });
+  UpdateBundles = std::move(updates);
+  for (std::size_t i = 0; i < UpdateBundles.size(); ++i) updateIndex_.emplace(UpdateBundles[i].relativePath, i);
+
+  // Stale bundles: downloaded copies the update host no longer lists. Their entries go
+  // first, so that the manifest never names a file that is gone.
+  const fs::path root = PersistentRoot();
+  std::vector<std::string> stale;
+  mBundleVersionLookup.ForEach([&](std::size_t slot, const BundleVersion& bv) {
+    if (!listed[slot] && Exists(root / bv.relativePath)) stale.push_back(bv.relativePath);
+  });
+  if (!stale.empty()) {
+    for (const auto& path : stale) mBundleVersionLookup.Erase(path);
+    Persist();
+    for (const auto& path : stale) RemoveFile(root / path);
+  }
+  co_return CompareErrorType::None;
+}
+
+const BundleVersion* AssetVersionManager::FindUpdate(const std::string& relativePath) {
+  auto it = updateIndex_.find(relativePath);
+  if (it != updateIndex_.end() && it->second < UpdateBundles.size() &&
+      UpdateBundles[it->second].relativePath == relativePath) {
+    return &UpdateBundles[it->second];
+  }
+  for (const auto& bv : UpdateBundles)
+    if (bv.relativePath == relativePath) return &bv;
+  return nullptr;
+}
+
+void AssetVersionManager::UpdateBundleVersion(const std::string& relativePath) {
+  const BundleVersion* bv = FindUpdate(relativePath);
+  if (!bv) return;
+  mBundleVersionLookup.Put(*bv);
+  if (replacing_.erase(relativePath) == 0) return;
+  const double now = Engine::Time::realtimeSinceStartup();
+  if (now - lastPersist_ < persistInterval) return;
+  try {
+    Persist();
+  } catch (const std::exception& e) {
+    // Only progress is lost: the file still lists nothing untrue.
+    Log::W("{0}", std::string("internal.json not updated: ") + e.what());
+  }
+}
+
+void AssetVersionManager::BeginReplace(const std::vector<BundleVersion>& bundles) {
+  bool listed = false;
+  for (const auto& bv : bundles) {
+    replacing_.insert(bv.relativePath);
+    listed = listed || mBundleVersionLookup.Find(bv.relativePath) != nullptr;
+  }
+  if (listed) Persist();
+}
+
+void AssetVersionManager::RefreshBundleVersionFile() {
+  for (const auto& bv : UpdateBundles) mBundleVersionLookup.Put(bv);
+  replacing_.clear();
+  Persist();
+  Log::I("{0}", "更新本地版本文件结束");
+}
+
+void AssetVersionManager::Persist() {
+  std::string out(kBundleVersionFileHead);
+  out.reserve(mBundleVersionLookup.size() * 160 + 32);
+  bool first = true;
+  mBundleVersionLookup.ForEach([&](std::size_t, const BundleVersion& bv) {
+    if (!replacing_.empty() && replacing_.count(bv.relativePath)) return;
+    if (!first) out.push_back(',');
+    first = false;
+    AppendBundleVersionJson(out, bv);
+  });
+  out += kBundleVersionFileTail;
+  WriteFileAtomically(LocalManifestPath(), out);
+  lastPersist_ = Engine::Time::realtimeSinceStartup();
+}
+
+bool AssetVersionManager::ContainsBundle(const std::string& bundleName) const {
+  return mBundleVersionLookup.Find(AssetBundleUtil::ToLow(bundleName)) != nullptr;
+}
+
+const BundleVersion* AssetVersionManager::FindInstalled(std::string_view relativePath) const {
+  return mBundleVersionLookup.Find(relativePath);
+}
+
+std::vector<BundleVersion> AssetVersionManager::InstalledBundles() const {
+  std::vector<BundleVersion> out;
+  out.reserve(mBundleVersionLookup.size());
+  mBundleVersionLookup.ForEach([&](std::size_t, const BundleVersion& bv) { out.push_back(bv); });
+  return out;
+}
+
+Task<bool> AssetVersionManager::HasInvalidFile() {
+  using Network::PHP::PHP_ClientConfig;
+  const std::string address = PHP_ClientConfig::Get("resUpdateRawUrlRootList") + "/" +
+                              PHP_ClientConfig::Get("gameUpdatePath") + "/" + RuntimeName() + "/internal.json";
+  HttpRequest::Ptr head;
+  std::string failure = co_await Head(address, head, 0);
+  std::string content;
+  if (failure.empty()) content = co_await FetchIf200(head, address);
+  if (!failure.empty()) {
+    Log::E("{0}异常:\n{1}", address, failure);
+    co_return false;
+  }
+  if (content.empty()) co_return false;
+  BundleVersionFile published;
+  try {
+    published = ParseBundleVersionFile(content, address);
+  } catch (const ManifestError&) {
+    co_return false;
+  }
+
+  const fs::path root = PersistentRoot();
+  int invalid = 0;
+  for (const auto& remote : published.bundleVersions) {
+    const fs::path local = root / remote.relativePath;
+    if (Exists(local)) {
+      FileDigest digest(local, true, false);
+      digest.Finish();
+      while (!digest.Ready()) co_await Engine::Async::NextFrame{};
+      const auto checked = digest.result();
+      if (!checked.error.empty() || !SameMD5(checked.md5, remote.md5)) {
+        // The entry goes with its file, so that the next comparison fetches it again.
+        if (mBundleVersionLookup.Erase(remote.relativePath)) Persist();
+        RemoveFile(local);
+        Log::I("{0}", "文件: " + remote.relativePath + " 的md5:" + checked.md5 + " 与远端md5:" + remote.md5 + " 不同, 删除");
+      }
+    } else if (const BundleVersion* installed = mBundleVersionLookup.Find(remote.relativePath);
+               installed && installed->crc != remote.crc) {
+      ++invalid;
+      Log::I("{0}", "存在CRC异常文件: " + remote.relativePath);
+    }
+  }
+  co_return invalid > 0;
+}
+
+Task<void> AssetVersionManager::AssetRepair() {
+  const bool invalid = co_await HasInvalidFile();
+  if (invalid) RemoveFile(LocalManifestPath());
+}
+
+Task<bool> AssetVersionManager::ProcAudioCache(std::string remoteUrl) {
+  if (remoteUrl.empty()) co_return false;
+  if (remoteAudioRootSink) remoteAudioRootSink(remoteUrl);
+  const fs::path audios = fs::path(PersistentRoot()) / "audios";
+  const fs::path local = audios / "version.json";
+  std::error_code ec;
+  fs::create_directories(audios, ec);
+
+  const std::string address = remoteUrl + "version.json";
+  HttpRequest::Ptr head;
+  const std::string failure = co_await Head(address, head, 0);
+  if (!failure.empty()) co_return false;
+  std::string text = co_await FetchIf200(head, address);
+  const RemoteResVersionList fetched = ParseRemoteResVersionList(text, address);
+  std::unordered_map<std::string, std::uint32_t> crcs;
+  for (const auto& r : fetched.list) crcs[r.relativePath] = r.crc;
+
+  if (Exists(local)) {
+    const RemoteResVersionList cached = ParseRemoteResVersionList(ReadWholeFile(local), local.string());
+    for (const auto& r : cached.list) {
+      auto it = crcs.find(r.relativePath);
+      if (it != crcs.end() && it->second == r.crc) continue;
+      const fs::path file = audios / r.relativePath;
+      if (Exists(file)) {
+        Log::I("{0}", "文件：" + r.relativePath + " 有更新，删除旧版....");
+        RemoveFile(file);
+      } else {
+        Log::I("{0}", "文件：" + r.relativePath + " 不存在");
+      }
+    }
+  }
+  // Replaced in one step: the old list until the new one is complete.
+  WriteFileAtomically(local, text);
+  co_return true;
+}
+
+void AssetVersionManager::ResetForTests() {
+  UpdateBundles.clear();
+  updateIndex_.clear();
+  mBundleVersionLookup.Clear();
+  replacing_.clear();
+  lastPersist_ = 0;
+  remoteAudioRootSink = nullptr;
+  persistInterval = 1.0;
+}
+
+}  // namespace T7Framework::Asset

@@ -1,0 +1,135 @@
+#pragma once
+// The installed bundle manifest and its comparison with the published one.
+//
+// The persistent data directory P holds "internal.json", the manifest of the bundles the
+// client uses: each entry describes either a downloaded copy P/<relativePath> or, where
+// there is none, the copy packaged with the application. Analysis loads it at start
+// (creating it from the packaged manifest on the first start, and wiping the downloaded
+// bundles when a new client build was installed); CompareLocalAndRemote lists what the
+// update host has that differs; the hot update records finished bundles and writes the
+// manifest back. The repair check and the audio manifest "audios/version.json" live here
+// too.
+//
+// Every entry the file on disk lists describes the file a loader would open, at any
+// moment: a bundle about to be replaced by a download is left out of the file until its
+// new copy is in place (BeginReplace), entries whose downloaded copy is deleted (stale
+// bundles, failed repair checks) are dropped before the file goes, and the manifest is
+// replaced atomically. A process killed at any point therefore leaves a manifest that
+// may list less than it could, never something untrue; the next comparison fetches what
+// is missing.
+//
+// Frame thread only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Engine/Async/Task.h"
+#include "T7Framework/Asset/BundleVersion.h"
+#include "T7Framework/Utils/Singleton.h"
+
+namespace T7Framework::Asset {
+
+class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
+ public:
+  using BundleVersion = Asset::BundleVersion;
+  using BundleVersionFile = Asset::BundleVersionFile;
+  using RemoteResVersion = Asset::RemoteResVersion;
+  using RemoteResVersionList = Asset::RemoteResVersionList;
+
+  static constexpr const char* LS_CLIENT_VERSION = "ClientVersion";
+  // Seconds of a HEAD for the published manifest, counted in frame time.
+  static constexpr double COMPARE_HEAD_TIME_OUT = 5.0;
+
+  // Bundles that differ from the published manifest, in published order.
+  std::vector<BundleVersion> UpdateBundles;
+
+  void Init();
+  // Loads the installed manifest (see the class comment). Throws when the manifest that
+  // should be there cannot be read or parsed.
+  Engine::Async::Task<void> Analysis();
+  // `remoteUrl`: the update location without trailing "/". Transport problems give
+  // FileEmpty or ConnectError; a published manifest that does not parse throws.
+  Engine::Async::Task<CompareErrorType> CompareLocalAndRemote(std::string remoteUrl);
+  // Records one finished download (the first entry of UpdateBundles with that path).
+  void UpdateBundleVersion(const std::string& relativePath);
+  // Records all of UpdateBundles and writes internal.json; throws when it cannot be
+  // written (the old file then stays).
+  void RefreshBundleVersionFile();
+  bool ContainsBundle(const std::string& bundleName) const;
+  Engine::Async::Task<bool> HasInvalidFile();
+  Engine::Async::Task<void> AssetRepair();
+  // `remoteUrl`: the audio root, ending with "/".
+  Engine::Async::Task<bool> ProcAudioCache(std::string remoteUrl);
+  Engine::Async::Task<void> AnalysisInternalBundle();
+  Engine::Async::Task<void> CopyFileFromStreamingToPersistent(std::string targetPath, std::string packagedPath);
+
+  // The hot update is about to replace these bundles' files: until each one is recorded
+  // (UpdateBundleVersion, RefreshBundleVersionFile), internal.json does not list it.
+  void BeginReplace(const std::vector<BundleVersion>& bundles);
+
+  // ---- the installed manifest, for the loader, the scripts and tests ----
+  const BundleVersion* FindInstalled(std::string_view relativePath) const;
+  std::vector<BundleVersion> InstalledBundles() const;  // in manifest order
+  std::size_t InstalledCount() const { return mBundleVersionLookup.size(); }
+
+  // Receives the audio root given to ProcAudioCache (the sound agent's remote root).
+  static inline std::function<void(const std::string&)> remoteAudioRootSink;
+  // While bundles are being replaced, finished ones are written to internal.json at most
+  // this often (seconds of real time), so that a killed update keeps what it fetched.
+  static inline double persistInterval = 1.0;
+
+  void ResetForTests();
+
+ private:
+  friend class Utils::Singleton<AssetVersionManager>;
+  AssetVersionManager() = default;
+
+  // Entries in insertion order (a replaced entry keeps its place), indexed by path; the
+  // index keys point into the entries, which a deque never moves.
+  class Lookup {
+   public:
+    void Clear();
+    const BundleVersion* Find(std::string_view path) const;
+    // Slot number of the path, or -1.
+    std::ptrdiff_t Slot(std::string_view path) const;
+    void Put(const BundleVersion& bv);
+    void Put(BundleVersion&& bv);
+    bool Erase(std::string_view path);
+    std::size_t size() const { return index_.size(); }
+    std::size_t slots() const { return entries_.size(); }
+    // f(slot, entry) for every live entry, in order.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].live) f(i, entries_[i].bv);
+    }
+
+   private:
+    struct Entry {
+      BundleVersion bv;
+      bool live = true;
+    };
+    std::deque<Entry> entries_;
+    std::unordered_map<std::string_view, std::size_t> index_;
+  };
+
+  std::string PersistentRoot() const;
+  std::string LocalManifestPath() const;
+  // Writes internal.json from the lookup, leaving out the bundles being replaced.
+  void Persist();
+  const BundleVersion* FindUpdate(const std::string& relativePath);
+
+  Lookup mBundleVersionLookup;
+  std::unordered_set<std::string> replacing_;
+  double lastPersist_ = 0;
+  // First index of each path in UpdateBundles, checked before use since the list is
+  // public.
+  std::unordered_map<std::string, std::size_t> updateIndex_;
+};
+
+}  // namespace T7Framework::Asset

@@ -1,0 +1,327 @@
+#include "T7Framework/Asset/BundleVersion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace T7Framework::Asset {
+
+namespace od = simdjson::ondemand;
+
+namespace {
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+[[noreturn]] void Fail(std::string_view origin, const std::string& what) {
+  throw ManifestError(std::string(origin) + ": " + what);
+}
+
+std::string EntryName(std::string_view array, std::size_t index) {
+  return std::string(array) + "[" + std::to_string(index) + "]";
+}
+
+// The parser keeps its buffers between documents; one per thread, since the main thread
+// and a benchmark's helpers may parse at the same time.
+od::parser& Parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
+// Runs `body` over the document, in place when the text has room for the padding.
+template <class Body>
+void WithDocument(const std::string& json, std::string_view origin, Body&& body) {
+  std::optional<simdjson::padded_string> copy;
+  simdjson::padded_string_view view;
+  if (json.capacity() >= json.size() + simdjson::SIMDJSON_PADDING) {
+    view = simdjson::padded_string_view(json.data(), json.size(), json.capacity());
+  } else {
+    copy.emplace(json.data(), json.size());
+    view = simdjson::padded_string_view(*copy);
+  }
+  od::document doc;
+  if (auto e = Parser().iterate(view).get(doc)) Fail(origin, std::string("not JSON: ") + simdjson::error_message(e));
+  od::object root;
+  if (auto e = doc.get_object().get(root)) Fail(origin, std::string("not a JSON object: ") + simdjson::error_message(e));
+  body(root);
+  // Anything after the root object is a damaged or concatenated document.
+  const char* rest = nullptr;
+  if (doc.current_location().get(rest) == simdjson::SUCCESS) Fail(origin, "unexpected text after the JSON object");
+}
+
+std::string_view GetString(od::value v, std::string_view origin, const std::string& where) {
+  std::string_view s;
+  if (auto e = v.get_string().get(s)) Fail(origin, where + " is not a string (" + simdjson::error_message(e) + ")");
+  return s;
+}
+
+std::uint32_t GetCrc(od::value v, std::string_view origin, const std::string& where) {
+  std::uint64_t n = 0;
+  if (v.get_uint64().get(n) || n > 0xFFFFFFFFull)
+    Fail(origin, where + " is not an unsigned 32-bit integer");
+  return static_cast<std::uint32_t>(n);
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Iterates an array member of objects, calling `entry(object, name)` for each.
+template <class Entry>
+void ForEachObject(od::value v, std::string_view origin, std::string_view member, Entry&& entry) {
+  od::array array;
+  if (v.get_array().get(array)) Fail(origin, Quote(member) + " is not an array");
+  std::size_t index = 0;
+  for (auto item : array) {
+    od::object object;
+    if (item.get_object().get(object)) Fail(origin, EntryName(member, index) + " is not an object");
+    entry(object, index);
+    ++index;
+  }
+}
+
+void AppendJsonString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          out += "\\u00";
+          out.push_back(kHex[u >> 4]);
+          out.push_back(kHex[u & 15]);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+[[noreturn]] void FailIo(const char* what, const std::filesystem::path& path, int err) {
+  throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+bool IsSafeRelativePath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t slash = p.find('/', start);
+    std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (seg == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+void CheckRelativePath(std::string_view relativePath, std::string_view origin) {
+  if (!IsSafeRelativePath(relativePath))
+    Fail(origin, "the relative path " + Quote(relativePath) +
+                     " is refused: it is empty, absolute or leads out of its directory");
+}
+
+bool SameMD5(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+void ForEachBundleVersion(const std::string& json, std::string_view origin,
+                          const std::function<void(BundleVersion&&)>& each) {
+  WithDocument(json, origin, [&](od::object& root) {
+    bool found = false;
+    for (auto field : root) {
+      std::string_view key;
+      if (field.unescaped_key().get(key)) Fail(origin, "a member name does not parse");
+      if (key != "bundleVersions") continue;
+      found = true;
+      ForEachObject(field.value(), origin, "bundleVersions", [&](od::object& object, std::size_t index) {
+        BundleVersion bv;
+        bool hasPath = false, hasSize = false, hasCrc = false, hasMd5 = false;
+        auto at = [&](std::string_view member) {
+          return EntryName("bundleVersions", index) + "." + std::string(member);
+        };
+        for (auto f : object) {
+          std::string_view k;
+          if (f.unescaped_key().get(k)) Fail(origin, EntryName("bundleVersions", index) + " has a member name that does not parse");
+          if (k == "relativePath") {
+            bv.relativePath.assign(GetString(f.value(), origin, at(k)));
+            hasPath = true;
+          } else if (k == "variant") {
+            bv.variant.assign(GetString(f.value(), origin, at(k)));
+          } else if (k == "size") {
+            std::int64_t n = 0;
+            if (f.value().get_int64().get(n) || n < 0) Fail(origin, at(k) + " is not a non-negative integer");
+            bv.size = n;
+            hasSize = true;
+          } else if (k == "crc") {
+            bv.crc = GetCrc(f.value(), origin, at(k));
+            hasCrc = true;
+          } else if (k == "md5") {
+            auto s = GetString(f.value(), origin, at(k));
+            if (s.size() != 32 || !std::all_of(s.begin(), s.end(), IsHex))
+              Fail(origin, at(k) + " is not 32 hexadecimal digits");
+            bv.md5.assign(s);
+            hasMd5 = true;
+          }
+        }
+        if (!hasPath) Fail(origin, at("relativePath") + " is missing");
+        if (!hasSize) Fail(origin, at("size") + " is missing");
+        if (!hasCrc) Fail(origin, at("crc") + " is missing");
+        if (!hasMd5) Fail(origin, at("md5") + " is missing");
+        CheckRelativePath(bv.relativePath, origin);
+        each(std::move(bv));
+      });
+    }
+    if (!found) Fail(origin, "the member \"bundleVersions\" is missing");
+  });
+}
+
+BundleVersionFile ParseBundleVersionFile(const std::string& json, std::string_view origin) {
+  BundleVersionFile file;
+  ForEachBundleVersion(json, origin, [&](BundleVersion&& bv) { file.bundleVersions.push_back(std::move(bv)); });
+  return file;
+}
+
+RemoteResVersionList ParseRemoteResVersionList(const std::string& json, std::string_view origin) {
+  RemoteResVersionList out;
+  WithDocument(json, origin, [&](od::object& root) {
+    bool found = false;
+    for (auto field : root) {
+      std::string_view key;
+      if (field.unescaped_key().get(key)) Fail(origin, "a member name does not parse");
+      if (key != "list") continue;
+      found = true;
+      ForEachObject(field.value(), origin, "list", [&](od::object& object, std::size_t index) {
+        RemoteResVersion r;
+        bool hasPath = false, hasCrc = false;
+        for (auto f : object) {
+          std::string_view k;
+          if (f.unescaped_key().get(k)) Fail(origin, EntryName("list", index) + " has a member name that does not parse");
+          if (k == "relativePath") {
+            r.relativePath.assign(GetString(f.value(), origin, EntryName("list", index) + ".relativePath"));
+            hasPath = true;
+          } else if (k == "crc") {
+            r.crc = GetCrc(f.value(), origin, EntryName("list", index) + ".crc");
+            hasCrc = true;
+          }
+        }
+        if (!hasPath) Fail(origin, EntryName("list", index) + ".relativePath is missing");
+        if (!hasCrc) Fail(origin, EntryName("list", index) + ".crc is missing");
+        CheckRelativePath(r.relativePath, origin);
+        out.list.push_back(std::move(r));
+      });
+    }
+    if (!found) Fail(origin, "the member \"list\" is missing");
+  });
+  return out;
+}
+
+void AppendBundleVersionJson(std::string& out, const BundleVersion& bv) {
+  out += "{\"relativePath\":";
+  AppendJsonString(out, bv.relativePath);
+  out += ",\"variant\":";
+  AppendJsonString(out, bv.variant);
+  out += ",\"size\":";
+  out += std::to_string(bv.size);
+  out += ",\"crc\":";
+  out += std::to_string(bv.crc);
+  out += ",\"md5\":";
+  AppendJsonString(out, bv.md5);
+  out.push_back('}');
+}
+
+std::string SerializeBundleVersionFile(const BundleVersionFile& file) {
+  std::string out(kBundleVersionFileHead);
+  bool first = true;
+  for (const auto& bv : file.bundleVersions) {
+    if (!first) out.push_back(',');
+    first = false;
+    AppendBundleVersionJson(out, bv);
+  }
+  out += kBundleVersionFileTail;
+  return out;
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw std::runtime_error("cannot create the folder of " + path.string() + ": " + ec.message());
+  const std::filesystem::path temp = path.string() + ".writing";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) FailIo("cannot create", temp, errno);
+  auto abandon = [&](const char* what, int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    FailIo(what, path, err);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon("cannot write", errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) abandon("cannot flush", errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FailIo("cannot write", path, err);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FailIo("cannot replace", path, err);
+  }
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailIo("cannot open", path, errno);
+  struct stat st {};
+  int statError = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
+  if (statError != 0) {
+    ::close(fd);
+    FailIo("cannot read", path, statError);
+  }
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size) + simdjson::SIMDJSON_PADDING);
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      FailIo("cannot read", path, err);
+    }
+    if (n == 0) break;  // shrank while read
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  ::close(fd);
+  return out;
+}
+
+}  // namespace T7Framework::Asset

@@ -1,0 +1,89 @@
+#pragma once
+// The records of the bundle manifest "internal.json" and of the audio manifest
+// "version.json", their JSON form, and the rule every relative path read from them must
+// pass before it is joined to a data directory.
+//
+// Both documents come from outside the client (the packaged data, the update host), so
+// parsing checks every member it uses and throws ManifestError naming the document, the
+// entry and the member at fault. Relative paths that are empty, absolute, hold a NUL or a
+// ".." segment are refused the same way: nothing read from a manifest may lead outside
+// the directory it is joined to.
+//
+// Parsing uses simdjson's on-demand parser: published manifests list up to a hundred
+// thousand bundles and are parsed at every start.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace T7Framework::Asset {
+
+// One bundle of a manifest. Field names are the JSON member names.
+struct BundleVersion {
+  std::string relativePath;  // "/"-separated, below the data directory root
+  std::string variant;
+  std::int64_t size = 0;
+  std::uint32_t crc = 0;
+  std::string md5;  // 32 hexadecimal digits
+
+  BundleVersion Clone() const { return *this; }
+  bool operator==(const BundleVersion&) const = default;
+};
+
+struct BundleVersionFile {
+  std::vector<BundleVersion> bundleVersions;
+};
+
+struct RemoteResVersion {
+  std::string relativePath;
+  std::uint32_t crc = 0;
+};
+
+struct RemoteResVersionList {
+  std::vector<RemoteResVersion> list;
+};
+
+enum class CompareErrorType : std::int32_t { None = 0, ParamError = 1, FileEmpty = 2, ConnectError = 3 };
+
+struct ManifestError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `origin` names the document in error messages (a path or an address). A text whose
+// capacity leaves SIMDJSON_PADDING (64) bytes beyond its size is parsed in place; any
+// other is copied first.
+BundleVersionFile ParseBundleVersionFile(const std::string& json, std::string_view origin);
+// Calls `each` for every entry in document order, without building the whole list.
+void ForEachBundleVersion(const std::string& json, std::string_view origin,
+                          const std::function<void(BundleVersion&&)>& each);
+RemoteResVersionList ParseRemoteResVersionList(const std::string& json, std::string_view origin);
+
+// {"bundleVersions":[{"relativePath":..,"variant":..,"size":..,"crc":..,"md5":..},...]}
+// without indentation.
+std::string SerializeBundleVersionFile(const BundleVersionFile& file);
+// The pieces of the same text, for writers that hold their entries elsewhere.
+void AppendBundleVersionJson(std::string& out, const BundleVersion& bv);
+inline constexpr std::string_view kBundleVersionFileHead = "{\"bundleVersions\":[";
+inline constexpr std::string_view kBundleVersionFileTail = "]}";
+
+// Throws ManifestError naming `origin` and the path when it may not be joined to a root.
+void CheckRelativePath(std::string_view relativePath, std::string_view origin);
+bool IsSafeRelativePath(std::string_view relativePath);
+
+// Whether two MD5 texts name the same digest (hexadecimal digits compared without case).
+bool SameMD5(std::string_view a, std::string_view b);
+
+// Writes the bytes beside `path` ("<path>.writing"), flushes them to the disk and renames
+// the file over `path`, so that a crash at any moment leaves either the old or the new
+// content. Creates the parent folders. On failure the partial file is removed and
+// std::runtime_error names the path and the cause (a full disk, a folder in the way).
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a whole file, with room for in-place parsing; throws std::runtime_error naming it
+// when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+}  // namespace T7Framework::Asset

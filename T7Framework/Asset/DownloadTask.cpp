@@ -1,0 +1,419 @@
+#include "T7Framework/Asset/DownloadTask.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "T7Framework/Asset/BundleVersion.h"
+#include "T7Framework/Asset/FileDigest.h"
+#include "T7Framework/Utils/CoroutineManager.h"
+#include "T7Framework/Utils/Log.h"
+
+namespace T7Framework::Network {
+
+namespace fs = std::filesystem;
+using Engine::Net::ErrorKind;
+using Engine::Net::HttpRequest;
+
+namespace {
+
+std::optional<std::int64_t> ParseInt(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  std::int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// First byte of a "bytes FIRST-LAST/TOTAL" range.
+std::optional<std::int64_t> ContentRangeStart(const std::optional<std::string>& header) {
+  if (!header) return std::nullopt;
+  std::string_view h = *header;
+  if (!h.starts_with("bytes ")) return std::nullopt;
+  h.remove_prefix(6);
+  auto dash = h.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  return ParseInt(h.substr(0, dash));
+}
+
+// What If-Range may carry: a strong ETag (a weak one never matches there), else the date.
+std::string Validator(const HttpRequest& head) {
+  if (auto etag = head.GetResponseHeader("ETag"); etag && !etag->empty() && !etag->starts_with("W/")) return *etag;
+  if (auto date = head.GetResponseHeader("Last-Modified")) return *date;
+  return {};
+}
+
+std::int64_t FileSizeOrZero(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return 0;
+  auto n = fs::file_size(p, ec);
+  return ec ? 0 : static_cast<std::int64_t>(n);
+}
+
+fs::path ValidatorPathFor(const fs::path& tmp) { return tmp.string() + ".validator"; }
+
+std::string ReadSmallFile(const fs::path& p) {
+  std::string out;
+  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[512];
+    std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    out.assign(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// Best effort: without the note a later resume is only checked by size and MD5.
+void WriteSmallFile(const fs::path& p, const std::string& text) {
+  std::error_code ec;
+  if (text.empty()) {
+    fs::remove(p, ec);
+    return;
+  }
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+std::int32_t ClampCount(std::int64_t n) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+// ---- DownloadInfo ----
+
+DownloadInfo::DownloadInfo(std::string remoteUrl, std::string localPath) : RemoteUrl(std::move(remoteUrl)) {
+  if (!localPath.empty()) LocalPath = std::move(localPath);
+  tempPath_ = TempPathFor(LocalPath);
+}
+
+DownloadInfo& DownloadInfo::SetRemoteUrl(std::string remoteUrl) {
+  RemoteUrl = std::move(remoteUrl);
+  return *this;
+}
+
+DownloadInfo& DownloadInfo::SetLocalPath(std::string localPath) {
+  if (!localPath.empty()) LocalPath = std::move(localPath);
+  return *this;
+}
+
+std::string DownloadInfo::TempPathFor(const std::string& localPath) {
+  if (localPath.empty()) return {};
+  fs::path p(localPath);
+  std::string temp = (p.parent_path() / (p.stem().string() + ".tmp")).string();
+  // A target that already ends in ".tmp" would be its own temporary file, and resuming
+  // would append to the installed copy.
+  if (temp == localPath) temp += ".tmp";
+  return temp;
+}
+
+// ---- DownloadTask ----
+
+DownloadTask::Ptr DownloadTask::Create(DownloadInfo info, HeadHandler onHead, DataHandler onData, CompleteHandler onDone) {
+  Ptr task;
+  if (!pool.empty()) {
+    task = std::move(pool.front());
+    pool.pop_front();
+    task->pooled_ = false;
+  } else {
+    task = std::make_shared<DownloadTask>();
+  }
+  task->Init(std::move(info));
+  task->onHeadRequest = std::move(onHead);
+  task->onReceiveData = std::move(onData);
+  task->onComplete = std::move(onDone);
+  return task;
+}
+
+DownloadTask::Ptr DownloadTask::Create(std::string remoteUrl, std::string localPath, HeadHandler onHead, DataHandler onData,
+                                       CompleteHandler onDone) {
+  return Create(DownloadInfo(std::move(remoteUrl), std::move(localPath)), std::move(onHead), std::move(onData),
+                std::move(onDone));
+}
+
+DownloadTask::DownloadTask() = default;
+DownloadTask::~DownloadTask() = default;
+
+void DownloadTask::Init(DownloadInfo info) {
+  if (!mInfo) {
+    mInfo = std::move(info);
+    return;
+  }
+  mInfo->SetRemoteUrl(std::move(info.RemoteUrl));
+  mInfo->SetLocalPath(std::move(info.LocalPath));
+}
+
+void DownloadTask::Init(std::string remoteUrl, std::string localPath) {
+  Init(DownloadInfo(std::move(remoteUrl), std::move(localPath)));
+}
+
+void DownloadTask::Start() {
+  if (!mInfo) throw std::logic_error("DownloadTask.Start: the task has no download record");
+  if (mInfo->LocalPath.empty() || mInfo->TempPath().empty())
+    throw std::logic_error("DownloadTask.Start: the download of " + mInfo->RemoteUrl + " has no local path");
+  if (IsRunning()) throw std::logic_error("DownloadTask.Start: the download of " + mInfo->RemoteUrl + " is already running");
+  ++generation_;
+  routine_ = Utils::CoroutineManager::Instance()->Run(Run(shared_from_this(), generation_));
+}
+
+bool DownloadTask::IsRunning() const { return routine_.IsRunning(); }
+
+void DownloadTask::Release() {
+  if (mRequest) {
+    mRequest->Abort();
+    mRequest.reset();
+  }
+  digest_.reset();
+}
+
+void DownloadTask::Dispose() {
+  ++generation_;
+  routine_.Stop();
+  Release();
+  mInfo.reset();
+  expected.reset();
+  onHeadRequest = nullptr;
+  onReceiveData = nullptr;
+  onComplete = nullptr;
+}
+
+void DownloadTask::Remove(const Ptr& task) {
+  if (!task || task->pooled_) return;
+  task->Dispose();
+  task->pooled_ = true;
+  pool.push_back(task);
+}
+
+std::size_t DownloadTask::PoolSize() { return pool.size(); }
+void DownloadTask::ClearPoolForTests() { pool.clear(); }
+
+Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
+  // The transfer works on its own copy: Init during the run changes only the next one.
+  const DownloadInfo info = *mInfo;
+  const std::string& url = info.RemoteUrl;
+  const fs::path tmp = info.TempPath();
+  auto alive = [&] { return generation == generation_; };
+  auto end = [&](std::string why) {
+    error = std::move(why);
+    Release();
+    isDone = true;
+    if (auto done = onComplete) {
+      try {
+        done(self);
+      } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+      }
+    }
+  };
+  // A handler that throws ends the transfer; false when the task must stop here (it
+  // failed, or the handler disposed or recycled it).
+  auto notify = [&](auto&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      if (alive()) end(url + " download error: " + e.what());
+      return false;
+    }
+    return alive();
+  };
+
+  LoadedLength = 0;
+  error.clear();
+  isDone = false;
+  const double t0 = Engine::Time::realtimeSinceStartup();
+
+  try {
+    mRequest = HttpRequest::Head(url);
+    mRequest->SetMaxRedirects(3);
+    (void)mRequest->Send();
+  } catch (const std::exception& e) {
+    end(url + " Head error: " + e.what());
+    co_return;
+  }
+  while (!mRequest->isDone()) {
+    if (Engine::Time::realtimeSinceStartup() - t0 > HEAD_TIME_OUT) {
+      end("timeout");
+      co_return;
+    }
+    co_yield Engine::NextStep{};
+  }
+  if (mRequest->errorKind() != ErrorKind::None) {
+    end(url + " Head error: " + mRequest->error());
+    co_return;
+  }
+  std::int64_t remoteSize = 0;
+  if (auto header = mRequest->GetResponseHeader("Content-Length"))
+    if (auto n = ParseInt(*header); n && *n >= 0) remoteSize = *n;
+  const std::string validator = Validator(*mRequest);
+  mRequest.reset();
+  if (!notify([&] {
+        if (onHeadRequest) onHeadRequest(self, remoteSize);
+      }))
+    co_return;
+
+  // The validator under which the temporary file's bytes were fetched lives beside it: a
+  // file published anew since then must not be continued with the new version's bytes.
+  const fs::path mark = ValidatorPathFor(tmp);
+  auto dropTemp = [&] {
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    fs::remove(mark, ec);
+  };
+  std::int64_t existing = FileSizeOrZero(tmp);
+  if (remoteSize < existing) {
+    Utils::Log::W("{0}", info.TempPath() + " 大小超过了远端文件, 直接删除重新下载");
+    dropTemp();
+    existing = 0;
+  } else if (existing > 0) {
+    const std::string earlier = ReadSmallFile(mark);
+    if (!earlier.empty() && earlier != validator) {
+      Utils::Log::W("{0}", info.TempPath() + " holds part of an earlier version of " + url + "; downloading it again");
+      dropTemp();
+      existing = 0;
+    }
+  }
+  WriteSmallFile(mark, validator);
+
+  try {
+    mRequest = HttpRequest::Get(url);
+    mRequest->SetMaxRedirects(3)
+        .SetRangeFrom(existing, validator)
+        .DownloadToFile(tmp, true)
+        .SetConnectTimeout(stallSeconds)
+        .SetLowSpeedLimit(1, stallSeconds);
+    (void)mRequest->Send();
+  } catch (const std::exception& e) {
+    end(url + " download error: " + e.what());
+    co_return;
+  }
+
+  // Whether the answer may stay in the temporary file: a partial body must continue it
+  // exactly where it ends. Empty when it may (or when no answer has arrived yet).
+  bool settled = false;
+  auto settle = [&]() -> std::string {
+    const long code = mRequest->responseCode();
+    if (code == 206) {
+      auto start = ContentRangeStart(mRequest->GetResponseHeader("Content-Range"));
+      if (!start || *start != existing)
+        return "the server answered with the range \"" + mRequest->GetResponseHeader("Content-Range").value_or("") +
+               "\" to a request from byte " + std::to_string(existing);
+      settled = true;
+    } else if (code == 200 || code >= 400) {
+      settled = true;  // a whole body restarts the file; an error body never reaches it
+    }
+    return {};
+  };
+  auto refuseRange = [&](const std::string& why) {
+    mRequest->Abort();  // closes the file before it is cut back
+    std::error_code ec;
+    fs::resize_file(tmp, static_cast<std::uintmax_t>(existing), ec);
+    end(url + " download error: " + why);
+  };
+  auto report = [&] {
+    const std::int64_t received = mRequest->downloadedBytes();
+    const std::int32_t count = ClampCount(received - LoadedLength);
+    LoadedLength = received;
+    return notify([&] {
+      if (onReceiveData) onReceiveData(self, count);
+    });
+  };
+  // The MD5 follows the body as it arrives, once the file can no longer be restarted.
+  auto follow = [&] {
+    if (!expected || !settled) return;
+    const long code = mRequest->responseCode();
+    if (!digest_ && (code == 206 || (code == 200 && mRequest->downloadedBytes() > 0)))
+      digest_ = std::make_unique<Asset::FileDigest>(tmp, true, true);
+    if (digest_) digest_->Grow();
+  };
+
+  while (!mRequest->isDone()) {
+    if (!settled) {
+      if (auto why = settle(); !why.empty()) {
+        refuseRange(why);
+        co_return;
+      }
+    }
+    follow();
+    if (!report()) co_return;
+    co_yield Engine::NextStep{};
+  }
+  if (!settled) {
+    if (auto why = settle(); !why.empty()) {
+      refuseRange(why);
+      co_return;
+    }
+  }
+  // The last frame's bytes, so that the counts add up to what arrived.
+  if (mRequest->downloadedBytes() > LoadedLength && !report()) co_return;
+
+  const long code = mRequest->responseCode();
+  const ErrorKind kind = mRequest->errorKind();
+  const std::string requestError = mRequest->error();
+  mRequest.reset();
+  std::error_code ec;
+  // 416: the temporary file already reaches the end of the remote file, or is longer. It
+  // counts only if it is exactly what is expected.
+  const bool pastTheEnd = kind == ErrorKind::HttpStatus && code == 416;
+  if (pastTheEnd && !expected) {
+    dropTemp();
+    end(url + " download error: " + requestError);
+    co_return;
+  }
+  if (kind != ErrorKind::None && !pastTheEnd) {
+    end(url + " download error: " + requestError);
+    co_return;
+  }
+  if (pastTheEnd && !fs::exists(tmp, ec)) {
+    // Nothing to resume from: an empty remote file answers every range with 416.
+    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) std::fclose(f);
+  }
+
+  if (expected) {
+    const std::int64_t size = FileSizeOrZero(tmp);
+    if (size != expected->size) {
+      // A shorter file may still be the start of the right one and is kept for the next
+      // attempt to resume; anything else can only be wrong.
+      if (size > expected->size || pastTheEnd) dropTemp();
+      end(url + " download error: the file has " + std::to_string(size) + " bytes, the manifest lists " +
+          std::to_string(expected->size));
+      co_return;
+    }
+  }
+  if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), true);
+  digest_->Finish();
+  while (!digest_->Ready()) co_yield Engine::NextStep{};
+  const Asset::FileDigest::Result checked = digest_->result();
+  digest_.reset();
+  if (!checked.error.empty()) {
+    end(url + " download error: " + checked.error);
+    co_return;
+  }
+  if (expected && !Asset::SameMD5(checked.md5, expected->md5)) {
+    dropTemp();
+    end(url + " download error: the file's MD5 " + checked.md5 + " differs from " + expected->md5 + " in the manifest");
+    co_return;
+  }
+
+  const fs::path target = info.LocalPath;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  // rename replaces the target in one step; deleting it first would leave a moment with
+  // neither file.
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+    end(url + " download error: cannot move " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno));
+    co_return;
+  }
+  fs::remove(mark, ec);
+  end({});
+}
+
+}  // namespace T7Framework::Network

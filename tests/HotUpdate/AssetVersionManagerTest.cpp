@@ -1,0 +1,194 @@
+// The installed manifest: first start, a new client build, the comparison with the
+// published manifest, the repair check and the audio manifest, against the loopback
+// server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Core/Application.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Utils/MD5Helper.h"
+#include "tests/HotUpdate/HotUpdateFixture.h"
+
+namespace hotupdate {
+namespace {
+
+namespace fs = std::filesystem;
+using T7Framework::Asset::CompareErrorType;
+using Tools::Serve::FaultSet;
+
+class AssetVersionManagerTest : public HotUpdateTest {
+ protected:
+  const Bundle a{"a", "bundle a"}, b{"b", "bundle b"}, c{"c", "bundle c"}, d{"dir/d", "bundle d"};
+  std::vector<std::string> InstalledPaths() {
+    std::vector<std::string> out;
+    for (auto& bv : Avm().InstalledBundles()) out.push_back(bv.relativePath);
+    return out;
+  }
+};
+
+TEST_F(AssetVersionManagerTest, FirstStartCopiesThePackagedManifest) {
+  Package({a, b});
+  WriteFile(persistent / "a", "a download kept from nowhere");
+  Await(Avm().Analysis());
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
+  EXPECT_EQ(Engine::Settings::GetString("ClientVersion"), Engine::Application::version());
+  EXPECT_TRUE(fs::exists(persistent / "a"));  // nothing deleted on a first start
+  EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(Avm().ContainsBundle("A"));
+  EXPECT_FALSE(Avm().ContainsBundle("c"));
+}
+
+TEST_F(AssetVersionManagerTest, ANewClientBuildWipesTheDownloadedBundles) {
+  Engine::Application::setVersion("1.0.3");
+  Package({a});
+  Await(Avm().Analysis());
+  // A hot update brought b and a new a.
+  const Bundle a2{"a", "bundle a, second edition"};
+  WriteFile(persistent / "a", a2.bytes);
+  WriteFile(persistent / "dir/d", d.bytes);
+  WriteFile(persistent / "internal.json", ManifestOf({a2, d}));
+  WriteFile(persistent / "keep.txt", "not a bundle");
+
+  Engine::Application::setVersion("1.0.4");
+  Package({a, b});
+  Await(Avm().Analysis());
+  EXPECT_FALSE(fs::exists(persistent / "a"));
+  EXPECT_FALSE(fs::exists(persistent / "dir/d"));
+  EXPECT_TRUE(fs::exists(persistent / "keep.txt"));
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
+  EXPECT_EQ(Engine::Settings::GetString("ClientVersion"), "1.0.4");
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "客户端版本存在差异：1.0.3 != 1.0.4, 开始执行删除资源逻辑"));
+  EXPECT_EQ(InstalledState(), "");
+}
+
+TEST_F(AssetVersionManagerTest, AMissingPackagedManifestFailsAnalysis) {
+  auto task = Avm().Analysis();
+  StepUntil([&] { return task.IsDone(); });
+  EXPECT_TRUE(task.IsFaulted());
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "Can't copy version file from streaming asset path to persistent path!:"));
+}
+
+TEST_F(AssetVersionManagerTest, ComparisonListsChangedAndNewBundlesAndDropsStaleOnes) {
+  Package({a, b, d});
+  Await(Avm().Analysis());
+  WriteFile(persistent / "dir/d", d.bytes);  // a downloaded copy of d
+  const Bundle b2{"b", "bundle b changed"};
+  Publish("h1", {a, b2, c});
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote(LocationUrl("h1"))), CompareErrorType::None);
+  ASSERT_EQ(Avm().UpdateBundles.size(), 2u);
+  EXPECT_EQ(Avm().UpdateBundles[0], EntryOf(b2));
+  EXPECT_EQ(Avm().UpdateBundles[1], EntryOf(c));
+  // d is gone from the update host: its download is deleted, and the manifest stops
+  // naming a file that no longer exists.
+  EXPECT_FALSE(fs::exists(persistent / "dir/d"));
+  EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
+
+  // Recording the update without downloading anything.
+  Avm().UpdateBundleVersion("c");
+  EXPECT_TRUE(Avm().ContainsBundle("c"));
+  Avm().RefreshBundleVersionFile();
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b2, c}));
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "更新本地版本文件结束"));
+}
+
+TEST_F(AssetVersionManagerTest, ComparisonFailures) {
+  Package({a});
+  Await(Avm().Analysis());
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote("")), CompareErrorType::ParamError);
+
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote(LocationUrl("h1"))), CompareErrorType::FileEmpty);
+  ASSERT_NE(FindStep(104), nullptr);
+  EXPECT_EQ(FindStep(104)->extend, LocationUrl("h1") + "/internal.json");
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "获取 [" + LocationUrl("h1") + "/internal.json] 资源版本文件异常："));
+
+  // Five seconds of frame time without an answer.
+  Publish("h1", {a});
+  server->SetFaults(FaultSet::Parse("HEAD *internal.json:delay=60000"));
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote(LocationUrl("h1")), 15, 0.25), CompareErrorType::ConnectError);
+  EXPECT_NE(FindStep(103), nullptr);
+  server->SetFaults(FaultSet::Parse("HEAD *internal.json:status=500"));
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote(LocationUrl("h1"))), CompareErrorType::ConnectError);
+  server->SetFaults({});
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote("http://127.0.0.1:1/res")), CompareErrorType::ConnectError);
+
+  // A manifest that does not parse, or names a path out of the data directory, throws
+  // and changes nothing.
+  WriteFile(persistent / "a", a.bytes);
+  for (std::string bad : {std::string("{\"bundleVersions\":"), ManifestOf({{"../outside", "x"}})}) {
+    WriteFile(Location("h1") / "internal.json", bad);
+    auto task = Avm().CompareLocalAndRemote(LocationUrl("h1"));
+    StepUntil([&] { return task.IsDone(); });
+    ASSERT_TRUE(task.IsFaulted()) << bad;
+    EXPECT_TRUE(Avm().UpdateBundles.empty());
+  }
+  try {
+    Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
+  } catch (const T7Framework::Asset::ManifestError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"../outside\" is refused"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::exists(persistent / "a"));
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a}));
+}
+
+TEST_F(AssetVersionManagerTest, RepairDeletesFilesThatDifferAndTheManifestWhenOneIsMissing) {
+  LoadClientConfig();
+  const Bundle b2{"b", "bundle b changed"};
+  Package({a, b});
+  Await(Avm().Analysis());
+  Publish("h1", {a, b});
+  WriteFile(persistent / "a", "damaged copy of a");
+
+  // A present file with another MD5: deleted, and so is its entry; no repair needed.
+  Await(Avm().AssetRepair());
+  EXPECT_FALSE(fs::exists(persistent / "a"));
+  EXPECT_TRUE(fs::exists(persistent / "internal.json"));
+  EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"b"}));
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "文件: a 的md5:" + T7Framework::Utils::MD5Helper::ToMD5("damaged copy of a")));
+  EXPECT_EQ(InstalledState(), "");
+  EXPECT_EQ(Await(Avm().CompareLocalAndRemote(LocationUrl("h1"))), CompareErrorType::None);
+  ASSERT_EQ(Avm().UpdateBundles.size(), 1u);
+  EXPECT_EQ(Avm().UpdateBundles[0].relativePath, "a");
+
+  // b missing from P while the host publishes another b: repair deletes the manifest.
+  Publish("h1", {a, b2});
+  EXPECT_TRUE(Await(Avm().HasInvalidFile()));
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "存在CRC异常文件: b"));
+  Await(Avm().AssetRepair());
+  EXPECT_FALSE(fs::exists(persistent / "internal.json"));
+
+  server->SetFaults(FaultSet::Parse("HEAD *:status=503"));
+  EXPECT_FALSE(Await(Avm().HasInvalidFile()));
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "/res/pc/internal.json异常:\nHTTP/1.1 503"));
+}
+
+TEST_F(AssetVersionManagerTest, AudioManifestDeletesChangedClipsAndIsReplaced) {
+  const std::string old = R"({"list":[{"relativePath":"voice/x.ogg","crc":1},{"relativePath":"y.ogg","crc":2},{"relativePath":"gone.ogg","crc":3}]})";
+  const std::string fresh = R"({"list":[{"relativePath":"voice/x.ogg","crc":9},{"relativePath":"y.ogg","crc":2}]})";
+  WriteFile(persistent / "audios/version.json", old);
+  WriteFile(persistent / "audios/voice/x.ogg", "old x");
+  WriteFile(persistent / "audios/y.ogg", "y");
+  Put("audio/version.json", fresh);
+  std::string root;
+  T7Framework::Asset::AssetVersionManager::remoteAudioRootSink = [&](const std::string& r) { root = r; };
+
+  EXPECT_TRUE(Await(Avm().ProcAudioCache(Origin() + "/audio/")));
+  EXPECT_EQ(root, Origin() + "/audio/");
+  EXPECT_FALSE(fs::exists(persistent / "audios/voice/x.ogg"));
+  EXPECT_TRUE(fs::exists(persistent / "audios/y.ogg"));
+  EXPECT_EQ(ReadFile(persistent / "audios/version.json"), fresh);
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "文件：voice/x.ogg 有更新，删除旧版...."));
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "文件：gone.ogg 不存在"));
+
+  EXPECT_FALSE(Await(Avm().ProcAudioCache("")));
+  EXPECT_FALSE(Await(Avm().ProcAudioCache("http://127.0.0.1:1/audio/")));
+  Put("audio/version.json", "");
+  auto task = Avm().ProcAudioCache(Origin() + "/audio/");
+  StepUntil([&] { return task.IsDone(); });
+  EXPECT_TRUE(task.IsFaulted());
+  EXPECT_EQ(ReadFile(persistent / "audios/version.json"), fresh);
+}
+
+}  // namespace
+}  // namespace hotupdate

@@ -1,0 +1,157 @@
+// The manifest formats, the path rule and the small text rules of the hot update, without
+// a network.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/BundleVersion.h"
+#include "T7Framework/Asset/DownloadTask.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace T7Framework::Asset;
+using T7Framework::Network::DownloadInfo;
+
+std::string Message(const std::string& json) {
+  try {
+    ParseBundleVersionFile(json, "pub/internal.json");
+  } catch (const ManifestError& e) {
+    return e.what();
+  }
+  return "<parsed>";
+}
+
+const char* kMd5 = "0123456789abcdef0123456789ABCDEF";
+
+std::string Doc(const std::string& entry) { return std::string("{\"bundleVersions\":[") + entry + "]}"; }
+std::string Entry(const std::string& path, const std::string& size = "1", const std::string& crc = "2",
+                  const std::string& md5 = std::string("\"") + kMd5 + "\"") {
+  return "{\"relativePath\":\"" + path + "\",\"variant\":\"\",\"size\":" + size + ",\"crc\":" + crc + ",\"md5\":" + md5 + "}";
+}
+
+TEST(Manifest, WritesWhatThePublisherWritesAndReadsItBack) {
+  BundleVersionFile file;
+  file.bundleVersions.push_back({"lua/core", "", 1234, 4294967295u, "00112233445566778899aabbccddeeff"});
+  file.bundleVersions.push_back({"ui/\"odd\"\\name\n", "hd", 0, 0, "ffeeddccbbaa99887766554433221100"});
+  const std::string text = SerializeBundleVersionFile(file);
+
+  // The same document as the publisher's JSON library writes it.
+  nlohmann::ordered_json doc;
+  doc["bundleVersions"] = nlohmann::ordered_json::array();
+  for (auto& bv : file.bundleVersions)
+    doc["bundleVersions"].push_back(
+        {{"relativePath", bv.relativePath}, {"variant", bv.variant}, {"size", bv.size}, {"crc", bv.crc}, {"md5", bv.md5}});
+  EXPECT_EQ(text, doc.dump());
+
+  EXPECT_EQ(ParseBundleVersionFile(text, "x").bundleVersions, file.bundleVersions);
+  // Members in any order, unknown ones ignored, variant optional.
+  auto other = ParseBundleVersionFile(
+      std::string("{\"extra\":[1,{}],\"bundleVersions\":[{\"md5\":\"") + kMd5 +
+          "\",\"crc\":7,\"note\":null,\"size\":3,\"relativePath\":\"a/b\"}]}  \n",
+      "x");
+  ASSERT_EQ(other.bundleVersions.size(), 1u);
+  EXPECT_EQ(other.bundleVersions[0].relativePath, "a/b");
+  EXPECT_EQ(other.bundleVersions[0].crc, 7u);
+  EXPECT_EQ(other.bundleVersions[0].variant, "");
+  EXPECT_EQ(ParseBundleVersionFile("{\"bundleVersions\":[]}", "x").bundleVersions.size(), 0u);
+}
+
+TEST(Manifest, NamesTheDocumentEntryAndMemberAtFault) {
+  struct Case {
+    std::string json;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "pub/internal.json: not JSON"},
+      {"[1]", "not a JSON object"},
+      {"{\"bundleVersions\":[]} x", "pub/internal.json: not a JSON object"},
+      {"{\"bundleVersions\":[]} {}", "unexpected text after the JSON object"},
+      {"{}", "the member \"bundleVersions\" is missing"},
+      {"{\"bundleVersions\":{}}", "\"bundleVersions\" is not an array"},
+      {Doc("3"), "bundleVersions[0] is not an object"},
+      {Doc(Entry("a") + "," + Entry("b", "-1")), "bundleVersions[1].size is not a non-negative integer"},
+      {Doc(Entry("a", "1.5")), "bundleVersions[0].size is not a non-negative integer"},
+      {Doc(Entry("a", "1", "4294967296")), "bundleVersions[0].crc is not an unsigned 32-bit integer"},
+      {Doc(Entry("a", "1", "-2")), "bundleVersions[0].crc is not an unsigned 32-bit integer"},
+      {Doc(Entry("a", "1", "2", "\"abc\"")), "bundleVersions[0].md5 is not 32 hexadecimal digits"},
+      {Doc(Entry("a", "1", "2", "5")), "bundleVersions[0].md5 is not a string"},
+      {Doc("{\"relativePath\":\"a\",\"size\":1,\"crc\":2}"), "bundleVersions[0].md5 is missing"},
+      {Doc("{\"size\":1,\"crc\":2,\"md5\":\"" + std::string(kMd5) + "\"}"), "bundleVersions[0].relativePath is missing"},
+  };
+  for (const auto& c : cases) EXPECT_NE(Message(c.json).find(c.message), std::string::npos) << c.json << "\n" << Message(c.json);
+}
+
+TEST(Manifest, RefusesPathsThatWouldLeaveTheirDirectory) {
+  for (const char* bad : {"", "/etc/passwd", "..", "../x", "a/../../x", "a/..", "a/b/../../.."})
+    EXPECT_NE(Message(Doc(Entry(bad))).find("the relative path \"" + std::string(bad) + "\" is refused"), std::string::npos)
+        << bad;
+  EXPECT_FALSE(IsSafeRelativePath(std::string_view("a\0b", 3)));
+  for (const char* good : {"a", "a/b.bundle", "a/..b", "...", "./a", "a//b"}) EXPECT_TRUE(IsSafeRelativePath(good)) << good;
+}
+
+TEST(Manifest, AudioManifest) {
+  auto list = ParseRemoteResVersionList(R"({"list":[{"relativePath":"voice/a.ogg","crc":5},{"relativePath":"b","crc":0}]})", "v");
+  ASSERT_EQ(list.list.size(), 2u);
+  EXPECT_EQ(list.list[0].relativePath, "voice/a.ogg");
+  EXPECT_EQ(list.list[0].crc, 5u);
+  EXPECT_THROW(ParseRemoteResVersionList(R"({"list":[{"relativePath":"../a","crc":5}]})", "v"), ManifestError);
+  EXPECT_THROW(ParseRemoteResVersionList(R"({"list":[{"relativePath":"a"}]})", "v"), ManifestError);
+  EXPECT_THROW(ParseRemoteResVersionList("", "v"), ManifestError);
+}
+
+TEST(Manifest, AtomicWriteReplacesOrLeavesTheOldFile) {
+  t7test::TempDir dir;
+  const auto target = dir / "sub/internal.json";
+  WriteFileAtomically(target, "one");
+  WriteFileAtomically(target, "two");
+  EXPECT_EQ(ReadWholeFile(target), "two");
+  EXPECT_FALSE(std::filesystem::exists(target.string() + ".writing"));
+
+  // A folder where the file should go: the error names the path, nothing else changes.
+  std::filesystem::create_directories(dir / "blocked");
+  try {
+    WriteFileAtomically(dir / "blocked", "x");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find((dir / "blocked").string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "blocked"));
+  EXPECT_FALSE(std::filesystem::exists((dir / "blocked").string() + ".writing"));
+  EXPECT_THROW(ReadWholeFile(dir / "missing"), std::runtime_error);
+}
+
+TEST(DownloadInfoTest, TemporaryFileBesideTheTarget) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a/b.bundle", "a/b.tmp"}, {"a/b.manifest", "a/b.tmp"}, {"a/b", "a/b.tmp"},
+      {"/p/x.tar.gz", "/p/x.tar.tmp"}, {"a/b.tmp", "a/b.tmp.tmp"}, {"languages/zh_cn_tmp", "languages/zh_cn_tmp.tmp"},
+  };
+  for (auto [target, temp] : cases) EXPECT_EQ(DownloadInfo("u", target).TempPath(), temp) << target;
+
+  DownloadInfo info("http://a", "x/y.bin");
+  info.SetLocalPath("").SetRemoteUrl("http://b");
+  EXPECT_EQ(info.LocalPath, "x/y.bin");
+  info.SetLocalPath("z/w.bin");
+  EXPECT_EQ(info.RemoteUrl, "http://b");
+  EXPECT_EQ(info.LocalPath, "z/w.bin");
+  EXPECT_EQ(info.TempPath(), "x/y.tmp");  // fixed at construction
+  EXPECT_EQ(DownloadInfo("u", "").TempPath(), "");
+}
+
+TEST(HotfixText, SpeedAndLanguageFileNames) {
+  const std::pair<double, const char*> speeds[] = {
+      {2097152, "2 MB/S"}, {1536, "1.5 KB/S"}, {1048576, "1024 KB/S"}, {0, "0 KB/S"}, {1048577 * 3.0, "3 MB/S"},
+  };
+  for (auto [bps, text] : speeds) EXPECT_EQ(AssetHotfixManager::FormatSpeed(bps), text) << bps;
+
+  const std::pair<const char*, const char*> names[] = {
+      {"zh-CN", "zh_cn"}, {"zh-TW", "zh_tw"}, {"EN", "en"}, {"zh_CN", "zh_cn"}, {"pt-BR", "pt-br"},
+  };
+  for (auto [type, file] : names) EXPECT_EQ(AssetHotfixManager::LanguageFileName(type), file) << type;
+  EXPECT_THROW(AssetHotfixManager::LanguageFilePath(".."), ManifestError);
+}
+
+}  // namespace
