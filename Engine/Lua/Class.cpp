@@ -176,6 +176,13 @@ void SetupClass(lua_State* L, const ClassInfo& info, const ClassInfo* base) {
   lua_setfield(L, mt, "__tostring");
   lua_pushstring(L, info.Display().c_str());
   lua_setfield(L, mt, "__name");
+  // For listings of the script surface: where the class lives, and what it inherits.
+  lua_pushstring(L, info.fullName.c_str());
+  lua_setfield(L, mt, "__fullname");
+  if (base) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, base);  // checked above
+    lua_setfield(L, mt, "__base");
+  }
   lua_pushvalue(L, mt);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
 }

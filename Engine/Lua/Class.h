@@ -149,10 +149,12 @@ int PropGc(lua_State* L) {
 template <class P, class... A>
 void PushProp(lua_State* L, A&&... a) {
   void* mem = lua_newuserdatauv(L, sizeof(P), 0);
-  new (mem) P(std::forward<A>(a)...);
-  lua_createtable(L, 0, 1);
+  auto* box = new (mem) P(std::forward<A>(a)...);
+  lua_createtable(L, 0, 2);
   lua_pushcfunction(L, &PropGc<P>);
   lua_setfield(L, -2, "__gc");
+  lua_pushboolean(L, box->set != nullptr);  // for listings of the script surface
+  lua_setfield(L, -2, "writable");
   lua_setmetatable(L, -2);
 }
 
