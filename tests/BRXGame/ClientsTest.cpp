@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +17,9 @@
 #include "Engine/Core/Scene.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/ForScript/MonoLoops.h"
+#include "tests/BRXGame/ClientFixture.h"
 #include "tests/BRXGame/ScriptRecorder.h"
 #include "tests/WebSocket/EchoServer.h"
-#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -30,42 +29,14 @@ using Engine::LogType;
 using T7Framework::ForScript::LuaManager;
 
 template <class C>
-struct Names;
-template <>
-struct Names<LSClient> {
-  static constexpr const char* lua = "BRXGame.LSClient";
-  static constexpr const char* tag = "LS";
-};
-template <>
-struct Names<GSClient> {
-  static constexpr const char* lua = "BRXGame.GSClient";
-  static constexpr const char* tag = "GS";
-};
+using Names = t7test::ClientNames<C>;
 
-class ClientsTest : public t7test::EngineTest {
+class ClientsTest : public t7test::ClientTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    env = std::make_shared<Engine::Lua::Env>();
-    LuaManager::Instance().Env = env;
-    env->Run(t7test::kClientRecorder, "recorder");
+    ClientTest::SetUp();
+    StartLua(t7test::kClientRecorder);
   }
-  void TearDown() override {
-    Reset<LSClient>();
-    Reset<GSClient>();
-    Frames(2);
-    LuaManager::Instance().Env.reset();
-    env->Dispose();
-    EngineTest::TearDown();
-  }
-  template <class C>
-  static void Reset() {
-    C::Instance.reset();
-    C::mActiveConn.clear();
-    C::mRecycleConn.clear();
-  }
-
-  void Lua(const std::string& text) { env->Run(text, "test"); }
   template <class C>
   void Connect(std::uint16_t port) {
     Lua(fmt::format("{}.Connect('127.0.0.1', {})", Names<C>::lua, port));
@@ -74,22 +45,12 @@ class ClientsTest : public t7test::EngineTest {
   bool IsConnected() {
     return env->Eval<bool>(fmt::format("return {}.IsConnected", Names<C>::lua), "test");
   }
-  std::vector<std::string> Events() { return env->Eval<std::vector<std::string>>("return events", "test"); }
+  std::vector<std::string> Events() { return List("events"); }
   long Count(const std::string& event) {
     auto e = Events();
     return std::count(e.begin(), e.end(), event);
   }
-  template <class F>
-  bool Until(F done, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frames(1);
-    }
-    return true;
-  }
 
-  std::shared_ptr<Engine::Lua::Env> env;
   t7test::EchoServer echo;
 };
 

@@ -3,6 +3,7 @@
 // address from the answer, enters through GSClient. Also their error answers and faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/BRXGame/ClientFixture.h"
 #include "tools/serve/WsGameServers.h"
 
 namespace {
@@ -78,45 +79,28 @@ const char* kGame = R"lua(
   }
 )lua";
 
-class SampleServersTest : public t7test::EngineTest {
+class SampleServersTest : public t7test::ClientTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    env = std::make_shared<Engine::Lua::Env>();
-    LuaManager::Instance().Env = env;
-    env->Run(kGame, "game");
+    ClientTest::SetUp();
+    StartLua(kGame);
     servers = std::make_unique<Tools::Serve::WsGameServers>(Tools::Serve::WsServeOptions{}, nullptr);
     servers->Start();
   }
   void TearDown() override {
-    for (auto* pool : {&LSClient::mActiveConn, &LSClient::mRecycleConn}) pool->clear();
-    for (auto* pool : {&GSClient::mActiveConn, &GSClient::mRecycleConn}) pool->clear();
-    LSClient::Instance.reset();
-    GSClient::Instance.reset();
-    Frames(2);
+    ClientTest::TearDown();
     servers.reset();
-    LuaManager::Instance().Env.reset();
-    env->Dispose();
-    EngineTest::TearDown();
   }
-  void Lua(const std::string& text) { env->Run(text, "test"); }
-  std::vector<std::string> Log() { return env->Eval<std::vector<std::string>>("return log", "test"); }
+  std::vector<std::string> Log() { return List("log"); }
   bool Has(const std::string& line) {
     auto l = Log();
     return std::find(l.begin(), l.end(), line) != l.end();
   }
-  // Steps frames until the log has `line`; false after a few seconds.
-  bool UntilLogged(const std::string& line, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!Has(line)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frames(1);
-    }
-    return true;
+  bool UntilLogged(const std::string& line) {
+    return Until([&] { return Has(line); });
   }
   void LogIn() { Lua(fmt::format("BRXGame.LSClient.Connect('127.0.0.1', {})", servers->login().port())); }
 
-  std::shared_ptr<Engine::Lua::Env> env;
   std::unique_ptr<Tools::Serve::WsGameServers> servers;
 };
 

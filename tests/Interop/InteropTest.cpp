@@ -21,8 +21,8 @@
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "tests/BRXGame/ClientFixture.h"
 #include "tests/BRXGame/ScriptRecorder.h"
-#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -102,58 +102,24 @@ class NodeServer {
 };
 
 template <class C>
-struct Names;
-template <>
-struct Names<LSClient> {
-  static constexpr const char* lua = "BRXGame.LSClient";
-  static constexpr const char* tag = "LS";
-};
-template <>
-struct Names<GSClient> {
-  static constexpr const char* lua = "BRXGame.GSClient";
-  static constexpr const char* tag = "GS";
-};
+using Names = t7test::ClientNames<C>;
 
-class InteropTest : public t7test::EngineTest {
+class InteropTest : public t7test::ClientTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ClientTest::SetUp();
     if (std::string(T7_NODE).ends_with("NOTFOUND"))
       GTEST_SKIP() << "node (Node.js) or npm not found: the interop test with the npm ws package was not run";
     ASSERT_TRUE(std::filesystem::exists(std::string(T7_NODE_MODULES) + "/ws/package.json"))
         << "the npm ws package is not installed in " << T7_NODE_MODULES << " (npm install failed at build time?)";
     std::string why = node.Start();
     ASSERT_TRUE(why.empty()) << why;
-    env = std::make_shared<Engine::Lua::Env>();
-    LuaManager::Instance().Env = env;
-    env->Run(t7test::kClientRecorder, "recorder");
+    StartLua(t7test::kClientRecorder);
   }
-  void TearDown() override {
-    for (auto* pool : {&LSClient::mActiveConn, &LSClient::mRecycleConn}) pool->clear();
-    for (auto* pool : {&GSClient::mActiveConn, &GSClient::mRecycleConn}) pool->clear();
-    LSClient::Instance.reset();
-    GSClient::Instance.reset();
-    Frames(2);
-    if (env) {
-      LuaManager::Instance().Env.reset();
-      env->Dispose();
-    }
-    EngineTest::TearDown();
-  }
-  void Lua(const std::string& text) { env->Run(text, "test"); }
-  std::vector<std::string> Events() { return env->Eval<std::vector<std::string>>("return events", "test"); }
+  std::vector<std::string> Events() { return List("events"); }
   bool Has(const std::string& e) {
     auto ev = Events();
     return std::find(ev.begin(), ev.end(), e) != ev.end();
-  }
-  template <class F>
-  bool Until(F done, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frames(1);
-    }
-    return true;
   }
   template <class C>
   void Open() {
@@ -163,7 +129,6 @@ class InteropTest : public t7test::EngineTest {
   }
 
   NodeServer node;
-  std::shared_ptr<Engine::Lua::Env> env;
 };
 
 TEST_F(InteropTest, BinaryMessagesBothWays) {

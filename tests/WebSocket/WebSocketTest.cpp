@@ -17,6 +17,7 @@
 
 #include "Engine/Net/WebSocket.h"
 #include "tests/WebSocket/EchoServer.h"
+#include "tests/WebSocket/StepUntil.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/serve/WsServer.h"
 
@@ -65,15 +66,9 @@ class WebSocketTest : public t7test::EngineTest {
     WebSocket::SetCloseTimeout(5);
     EngineTest::TearDown();
   }
-  // Steps frames until `done` holds; false after a few seconds of real time.
   template <class F>
   bool Until(F done, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frames(1);
-    }
-    return true;
+    return t7test::StepUntil(done, seconds);
   }
   bool Open(WebSocket& ws) {
     ws.Connect();
