@@ -162,6 +162,27 @@ TEST_F(ClientsTest, QuitDisconnectsBothClients) {
   EXPECT_EQ(Count("GS:close"), 0);
 }
 
+// The game client's handlers are callable from scripts, with the same stale rule.
+TEST_F(ClientsTest, GameServerHandlersCalledFromScripts) {
+  Connect<GSClient>(echo.port());
+  ASSERT_TRUE(Until([&] { return IsConnected<GSClient>(); }));
+  Lua(R"lua(
+    local conn = BRXGame.GSClient.Instance
+    conn:OnReceiveMessage("\1\2") conn:OnError("lost") conn:OnConnect() conn:OnDisconnect()
+    old = conn
+  )lua");
+  EXPECT_EQ(Events(), (std::vector<std::string>{"GS:open", "GS:msg:2", "GS:fail", "GS:open", "GS:close"}));
+
+  Connect<GSClient>(echo.port());
+  int stale = GSClient::mRecycleConn.at(0)->hash();
+  Lua("old:OnReceiveMessage('x') old:OnError('x')");
+  EXPECT_TRUE(Logged(LogType::Log,
+                     fmt::format("[GSClient]->[OnReceiveMessage] 非当前连接对象逻辑处理, 开始执行断开：{}", stale)));
+  EXPECT_FALSE(Logged(LogType::Log, "[GSClient]->[OnError]")) << "a cleared connection is no longer stale";
+  EXPECT_TRUE(GSClient::mRecycleConn.empty());
+  EXPECT_EQ(Events().size(), 5u);
+}
+
 TEST_F(ClientsTest, AFailedConnectionReportsFailureThenClose) {
   std::uint16_t port = echo.port();
   echo.server->Stop();

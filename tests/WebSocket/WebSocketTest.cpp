@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/websocket/stream.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +199,30 @@ TEST_F(WebSocketTest, SendingWhileNotOpenIsRefusedWithAWarning) {
   EXPECT_FALSE(ws.Send(B("closed")));
   EXPECT_TRUE(Logged(LogType::Warning, "not sent while Closed"));
   EXPECT_TRUE(echo.Received().empty());
+}
+
+// A peer that never answers our close frame: the close limit ends the connection.
+TEST_F(WebSocketTest, AnUnansweredCloseEndsAtTheCloseLimit) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  std::atomic<bool> release{false};
+  std::thread peer([&] {
+    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor.accept());
+    ws.accept();
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // reads nothing
+  });
+  WebSocket::SetCloseTimeout(0.2);
+  WebSocket ws("ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()));
+  Recorder r(ws);
+  ASSERT_TRUE(Open(ws));
+  auto start = std::chrono::steady_clock::now();
+  ws.Close();
+  ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  release = true;
+  peer.join();
+  EXPECT_EQ(r.events, (std::vector<std::string>{"open", "close"}));
+  EXPECT_FALSE(r.close.clean);
 }
 
 TEST_F(WebSocketTest, CloseWhileConnectingAbandonsTheAttemptQuietly) {
