@@ -1,0 +1,226 @@
+// GCC 12 in C++20 mode needs <utility> ahead of Asio.
+#include <utility>
+
+#include "apps/t7/DemoRun.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Engine/Core/Log.h"
+#include "T7Framework/Utils/MD5Helper.h"
+#include "tools/serve/HttpServer.h"
+#include "tools/serve/WsGameServers.h"
+
+namespace t7demo {
+namespace {
+
+constexpr const char* kMarker = ".t7-demo";
+
+// Holds an exclusive lock on a file for its lifetime, so that two demos sharing a work
+// folder do not build the sample into it at the same time.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& file) {
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw DemoError(file.string() + ": cannot be opened as a lock");
+    if (::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      throw DemoError(file.string() + ": cannot be locked");
+    }
+  }
+  ~FileLock() {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A folder removed with everything in it at scope end.
+struct ScopedDir {
+  fs::path path;
+  ~ScopedDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::vector<std::pair<std::string, nlohmann::json>> ManifestEntries(const fs::path& file) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  auto doc = nlohmann::json::parse(ReadText(file), nullptr, false);
+  if (doc.is_discarded() || !doc.contains("bundleVersions")) throw DemoError(file.string() + ": not a bundle manifest");
+  for (auto& e : doc.at("bundleVersions")) out.emplace_back(e.at("relativePath").get<std::string>(), e);
+  return out;
+}
+
+// Every bundle of the published manifest that sits in the persistent directory must be
+// the published file: the shell checks each download before it records it, and this
+// says so independently.
+void VerifyInstalled(const fs::path& published, const fs::path& persistent, DemoResult& result) {
+  for (auto& [path, entry] : ManifestEntries(published / "internal.json")) {
+    const fs::path file = persistent / path;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) continue;
+    const bool same = static_cast<std::int64_t>(fs::file_size(file, ec)) == entry.at("size").get<std::int64_t>() &&
+                      T7Framework::Utils::MD5Helper::FileMD5(file.string()) == entry.at("md5").get<std::string>();
+    if (same)
+      ++result.verifiedBundles;
+    else
+      result.damagedBundles.push_back(path);
+  }
+}
+
+std::string Joined(const std::vector<int>& values) {
+  std::string s;
+  for (int v : values) s += (s.empty() ? "" : " ") + std::to_string(v);
+  return s.empty() ? "-" : s;
+}
+
+}  // namespace
+
+DemoServers::DemoServers(const fs::path& www, const Options& options) {
+  Tools::Serve::ServerOptions http;
+  http.root = www;
+  http.faults = Tools::Serve::FaultSet::Parse(options.httpFaults);
+  http.log = options.log;
+  http_ = std::make_unique<Tools::Serve::HttpServer>(std::move(http));
+  if (options.webSockets) {
+    Tools::Serve::WsServeOptions ws;
+    ws.lsFaults = options.lsFaults;
+    ws.gsFaults = options.gsFaults;
+    ws_ = std::make_unique<Tools::Serve::WsGameServers>(ws, options.log);
+    ws_->Start();
+  }
+  http_->Start();
+}
+
+DemoServers::~DemoServers() {
+  if (ws_) ws_->Stop();
+  http_->Stop();
+}
+
+Addresses DemoServers::addresses() const {
+  Addresses a;
+  a.http = "127.0.0.1:" + std::to_string(http_->port());
+  if (ws_) {
+    a.lsHost = ws_->login().host();
+    a.lsPort = ws_->login().port();
+  }
+  return a;
+}
+
+void PreparePersistent(const fs::path& dir, bool keep) {
+  std::error_code ec;
+  if (!keep && fs::exists(dir, ec)) {
+    const bool empty = fs::is_directory(dir, ec) && fs::directory_iterator(dir, ec) == fs::directory_iterator();
+    if (!empty && !fs::exists(dir / kMarker, ec))
+      throw DemoError(dir.string() +
+                      ": holds files that t7 demo did not make; choose another persistent folder, or pass --keep to "
+                      "boot with its contents as they are");
+    fs::remove_all(dir, ec);
+    if (ec) throw DemoError(fmt::format("{}: cannot be emptied ({})", dir.string(), ec.message()));
+  }
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) throw DemoError(dir.string() + ": cannot be created");
+  if (!fs::exists(dir / kMarker, ec)) WriteText(dir / kMarker, "persistent data of t7 demo; emptied by each run without --keep\n");
+}
+
+fs::path DefaultWorkDir() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (fs::path dir = self.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+      if (fs::exists(dir / "CMakeCache.txt", ec)) return dir / "demo";
+  return fs::temp_directory_path() / ("t7-demo-" + std::to_string(::getuid()));
+}
+
+DemoResult RunDemo(const DemoOptions& options) {
+  DemoResult result;
+  const fs::path sample = FindSample(options.sample);
+  const fs::path work = fs::absolute(options.work.empty() ? DefaultWorkDir() : fs::path(options.work));
+  fs::create_directories(work);
+  result.persistent = fs::absolute(options.persistent.empty() ? work / "persistent" : fs::path(options.persistent));
+  PreparePersistent(result.persistent, options.keep);
+
+  BuiltSample built;
+  {
+    FileLock lock(work / ".lock");
+    built = BuildSampleCached(sample, work / "sample", &result.repacked);
+  }
+
+  // This run's served folder and game copy; the sample build above is shared.
+  ScopedDir runDir{work / ("run-" + std::to_string(::getpid()))};
+  const fs::path www = runDir.path / "www";
+  const fs::path game = runDir.path / "game";
+  DemoServers::Options serverOptions;
+  serverOptions.httpFaults = options.httpFaults;
+  DemoServers servers(www, serverOptions);
+  result.addresses = servers.addresses();
+  Publish(sample, built, www, result.addresses);
+  InstallGame(sample, built, game, result.addresses);
+
+  // The shell's own log stays off the terminal (the progress view owns it); what the
+  // scripts report and every error are kept for the summary.
+  const bool console = Engine::Debug::ConsoleEnabled();
+  Engine::Debug::SetConsoleEnabled(false);
+  const int sub = Engine::Debug::Subscribe([&](const std::string& text, const std::string&, Engine::LogType type) {
+    if (text.rfind(kScriptPrefix, 0) == 0) result.scriptLines.push_back(text.substr(std::string(kScriptPrefix).size()));
+    if (type == Engine::LogType::Error || type == Engine::LogType::Exception) result.errors.push_back(text);
+  });
+
+  t7app::RunOptions run;
+  run.gameDir = game.string();
+  run.persistentDir = result.persistent.string();
+  run.window = options.window;
+  run.fps = options.fps;
+  run.yes = options.yes;
+  run.quiet = options.quiet;
+  run.timeoutSeconds = options.timeoutSeconds;
+  try {
+    result.report = t7app::RunGame(run);
+  } catch (...) {
+    Engine::Debug::Unsubscribe(sub);
+    Engine::Debug::SetConsoleEnabled(console);
+    throw;
+  }
+  Engine::Debug::Unsubscribe(sub);
+  Engine::Debug::SetConsoleEnabled(console);
+
+  VerifyInstalled(built.published, result.persistent, result);
+  result.exitCode = result.report.exitCode;
+  if (result.exitCode == 0 && !result.damagedBundles.empty()) result.exitCode = 1;
+  return result;
+}
+
+void PrintSummary(const DemoResult& r, std::ostream& out) {
+  const auto& rep = r.report;
+  out << fmt::format("t7 demo: the sample game against http://{} (login server ws://{}:{})\n", r.addresses.http,
+                     r.addresses.lsHost, r.addresses.lsPort);
+  for (auto& line : r.scriptLines) out << "  script  " << line << "\n";
+  for (auto& line : r.errors) out << "  error   " << line << "\n";
+  for (auto& d : rep.dialogs) out << "  dialog  " << d << "\n";
+  out << fmt::format("  steps     {}\n", Joined(rep.steps));
+  out << fmt::format("  progress  {}\n", Joined(rep.progressMarks));
+  if (rep.downloadedBundles > 0 || rep.downloadBytes > 0)
+    out << fmt::format("  update    {} bundles downloaded, {} bytes; {} installed bundles match the published manifest\n",
+                       rep.downloadedBundles, rep.downloadBytes, r.verifiedBundles);
+  else
+    out << fmt::format("  update    nothing to download; {} installed bundles match the published manifest\n",
+                       r.verifiedBundles);
+  for (auto& d : r.damagedBundles) out << "  DAMAGED   " << d << " differs from the published file\n";
+  out << fmt::format("  entry     {}\n", rep.entryScriptStarted ? "core/entrance ran" : "the entry script was not reached");
+  out << fmt::format("  time      {:.2f} s{}\n", rep.seconds, r.repacked ? " (after packing the sample)" : "");
+  out << fmt::format("  data      {}  (again with --keep --persistent {}: nothing to download)\n", r.persistent.string(),
+                     r.persistent.string());
+  out << fmt::format("  exit      {}\n", r.exitCode);
+}
+
+}  // namespace t7demo

@@ -1,0 +1,296 @@
+// The sample game booted against local servers through every path of the launch that a
+// player can meet: the full launch with its hot update, nothing to update, a host or a
+// document that fails once, client update prompts, the free download limit, a broken
+// first resource root, a failed language download and the in-game update check. Each
+// checks the launch's step reports and progress in order, what the scripts reported and
+// what ended up installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "Engine/Net/Reachability.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScript/LuaManager.h"
+#include "tests/Demo/LaunchFixture.h"
+#include "tests/Network/WebFixture.h"
+#include "tools/serve/HttpServer.h"
+
+namespace {
+
+using demotest::LaunchTest;
+namespace fs = std::filesystem;
+using Steps = std::vector<int>;
+
+// What every launch does before the bundle stage, and the stage itself for a small update.
+const Steps kToBundleStage = {10, 200, 201, 300, 301, 801, 911};
+const Steps kSmallUpdate = {912, 913, 916, 924};
+
+Steps Concat(std::initializer_list<Steps> parts) {
+  Steps out;
+  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+constexpr std::int64_t kOfflineLimit = 10485760;  // the free limit without a reported connection
+
+class LaunchFlowsTest : public LaunchTest {
+ protected:
+  // The background directory fetch ran to its end, in its own order.
+  void ExpectDirectoryFetched(const t7app::RunReport& r) {
+    EXPECT_EQ(StepsIn(r, 400, 506), (Steps{400, 401, 500, 501, 504, 505}));
+  }
+  // The scripts that ran were those of the published version, and they got to the end.
+  void ExpectPublishedScriptsRan(const t7app::RunReport& r) {
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.entryScriptStarted);
+    EXPECT_TRUE(ScriptSaid("content 2 (hot update)"));
+    EXPECT_TRUE(ScriptSaid("ready"));
+  }
+  // Download marks: 917 first, one per 10 %, rising.
+  void ExpectDownloadMarks(const t7app::RunReport& r) {
+    auto marks = DownloadMarks(r);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front(), 917);
+    for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_EQ(marks[i], marks[i - 1] + 1);
+  }
+  std::size_t CountRequests(const std::string& prefix) {
+    auto all = Requests();
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](auto& r) { return r.rfind(prefix, 0) == 0; }));
+  }
+};
+
+TEST_F(LaunchFlowsTest, FullLaunchDownloadsTheUpdateAndRunsItsScripts) {
+  Install();
+  const auto r = Boot();
+
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  ExpectDirectoryFetched(r);
+  ExpectDownloadMarks(r);
+  // 5, 15 and 20 before the update, 100 once it fits the free limit, the download between
+  // 20 and 90, 90 at the end of the bundle stage, the language download up to 100.
+  ASSERT_GE(r.progressMarks.size(), 5u);
+  EXPECT_EQ(std::vector<int>(r.progressMarks.begin(), r.progressMarks.begin() + 4), (std::vector<int>{5, 15, 20, 100}));
+  EXPECT_EQ(r.progressMarks.back(), 100);
+  EXPECT_NE(std::find(r.progressMarks.begin(), r.progressMarks.end(), 90), r.progressMarks.end());
+  EXPECT_TRUE(r.dialogs.empty());
+
+  EXPECT_EQ(r.downloadedBundles, 5);
+  EXPECT_EQ(r.downloadBytes, ChangedBytes());
+  ExpectPublishedScriptsRan(r);
+  for (const char* line : {"language en", "texts: texts of the hot update", "2 servers open in Dawnlands",
+                           "0 servers open in Frostmarch", "  server 201 Cinder Peak (maintenance, recommended)",
+                           "event: The winter festival has begun!", "event art: snowman.prefab"})
+    EXPECT_TRUE(ScriptSaid(line)) << line;
+  EXPECT_TRUE(ScriptSaid("Welcome back to the sample, traveller: this is the updated content."));
+
+  // The installed manifest now records the published bundles, the language file its version.
+  Engine::Settings::Open(persistent.str());
+  EXPECT_EQ(Engine::Settings::GetString("LOCAL_CACHE_LANGUAGE_VER_en"), t7demo::kUpdatePath);
+  EXPECT_TRUE(fs::exists(persistent / "languages" / "en"));
+  EXPECT_EQ(t7demo::ReadText(persistent / "internal.json").find("lua/events") != std::string::npos, true);
+}
+
+TEST_F(LaunchFlowsTest, SocketServersAreReachedFromTheScripts) {
+  Install();
+  // The marker file turns the protocol traffic view on, so the scripts' messages are kept.
+  t7demo::WriteText(persistent / "debugLog", "");
+  T7Framework::ForScript::LuaManager::protocolList.clear();
+  const auto r = Boot();
+  ExpectPublishedScriptsRan(r);
+  const auto lines = ScriptLines();
+  const bool skipped = std::find(lines.begin(), lines.end(), "login: this shell has no socket clients; skipped") != lines.end();
+  if (skipped) GTEST_SKIP() << "no socket clients bound for scripts";
+  EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
+  auto trip = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("game: player10001 entered", 0) == 0; });
+  ASSERT_NE(trip, lines.end());
+  EXPECT_NE(trip->find("pushed \"the sample's push\""), std::string::npos) << *trip;
+
+  std::vector<std::string> watched;
+  for (auto& info : T7Framework::ForScript::LuaManager::protocolList)
+    watched.push_back((info.sendOrRecv ? "sent " : "received ") + info.protocolName + " " + info.mainId + "/" + info.subId);
+  EXPECT_EQ(watched, (std::vector<std::string>{
+                         "sent R_001_001_Login 001/001", "received A_001_001_Login 001/001",
+                         "sent R_002_001_Enter 002/001", "received A_002_001_Enter 002/001",
+                         "received N_002_009_Notice 002/009", "sent R_002_004_PushLater 002/004",
+                         "received N_002_009_Notice 002/009"}));
+}
+
+TEST_F(LaunchFlowsTest, SecondStartWithTheSameDataDownloadsNothing) {
+  Install();
+  ASSERT_EQ(Boot().exitCode, 0);
+  const std::size_t before = CountRequests("GET /res1/");
+
+  demotest::ResetShell();
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  EXPECT_TRUE(DownloadMarks(r).empty());
+  EXPECT_EQ(r.downloadBytes, 0);
+  EXPECT_EQ(r.downloadedBundles, 0);
+  ExpectPublishedScriptsRan(r);
+  // Only the published manifest was read again: no bundle, no language file.
+  EXPECT_EQ(CountRequests("GET /res1/"), before + 1);
+}
+
+TEST_F(LaunchFlowsTest, HostThatFailsFirstIsPickedAgainAfterTheDialog) {
+  Install();
+  SetFaults("/cdn/checkspeed.txt:status=503,times=1");
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({{10, 200, 202, 203, 200, 201, 300, 301, 801, 911}, kSmallUpdate}));
+  EXPECT_EQ(r.dialogs, std::vector<std::string>{Text("Common_Txt_RemoteProblem")});
+  ExpectPublishedScriptsRan(r);
+}
+
+TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
+  // A second front end on the same files; the first wins the pick (the second answers its
+  // probe late), and its client configuration fails once.
+  std::mutex mutex;
+  std::vector<std::string> secondRequests;
+  Tools::Serve::ServerOptions o;
+  o.root = www.path();
+  o.faults = Tools::Serve::FaultSet::Parse("/cdn/checkspeed.txt:delay=400");
+  o.log = [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    secondRequests.push_back(line);
+  };
+  Tools::Serve::HttpServer second(o);
+  second.Start();
+  const std::string first = servers->addresses().http;
+  const std::string other = "127.0.0.1:" + std::to_string(second.port());
+  Install({}, {first, other});
+  SetFaults("/cdn/client_config/*:status=500,times=1");
+
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({{10, 200, 201, 300, 100, 302, 303, 300, 301, 801, 911}, kSmallUpdate}));
+  EXPECT_EQ(StepExtras(201), std::vector<std::string>{"http://" + first + "/cdn"});
+  EXPECT_EQ(StepExtras(302), std::vector<std::string>{"http://" + first + "/cdn"});
+  EXPECT_EQ(r.dialogs, std::vector<std::string>{Text("Common_Txt_RemoteProblem")});
+  ExpectPublishedScriptsRan(r);
+  second.Stop();
+  auto asked = [&](const std::string& part) {
+    return std::any_of(secondRequests.begin(), secondRequests.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(asked("/cdn/client_config/")) << "the retried query went to the next front end";
+  EXPECT_TRUE(asked("/cdn/area_map/")) << "and so did the directory";
+}
+
+TEST_F(LaunchFlowsTest, ForcedClientUpdateHoldsTheLaunch) {
+  Install();
+  PatchClientConfig({{"clientUpdateType", 1}, {"newClientVersion", "1.0.4"}});
+  options.fps = 60;
+  options.timeoutSeconds = 1.0;
+  const auto r = Boot();
+  EXPECT_EQ(r.exitCode, 2) << "stopped by the time-out";
+  EXPECT_FALSE(r.entryScriptStarted);
+  EXPECT_EQ(MainSteps(r), (Steps{10, 200, 201, 300, 301, 801}));
+  ASSERT_FALSE(r.dialogs.empty());
+  EXPECT_EQ(r.dialogs.front(), "client update available");
+  EXPECT_EQ(CountRequests("HEAD /res1/") + CountRequests("GET /res1/"), 0u);
+}
+
+TEST_F(LaunchFlowsTest, RecommendedClientUpdateIsDismissedAndTheLaunchGoesOn) {
+  Install();
+  PatchClientConfig({{"clientUpdateType", 3}, {"newClientVersion", "1.0.4"}});
+  const auto r = Boot();
+  EXPECT_EQ(r.dialogs, std::vector<std::string>{"client update available"});
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  ExpectPublishedScriptsRan(r);
+}
+
+TEST_F(LaunchFlowsTest, UpdateOverTheFreeLimitDeclinedKeepsThePackagedContent) {
+  Install();
+  Engine::Net::SetReachabilityOverride(Engine::Net::Reachability::NotReachable);
+  AddPublishedBundle("art/music", kOfflineLimit - ChangedBytes() + 1);
+  Answer("n\n");
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, {912, 914}}));
+  ASSERT_EQ(r.dialogs.size(), 1u);
+  EXPECT_EQ(r.dialogs[0].rfind("An update of 10", 0), 0u) << r.dialogs[0];
+  EXPECT_EQ(r.downloadBytes, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(ScriptSaid("content 1 (packaged with the client)"));
+  EXPECT_TRUE(ScriptSaid("texts: texts of the hot update")) << "the language download is separate";
+}
+
+TEST_F(LaunchFlowsTest, UpdateOverTheFreeLimitAcceptedIsDownloaded) {
+  Install();
+  Engine::Net::SetReachabilityOverride(Engine::Net::Reachability::NotReachable);
+  AddPublishedBundle("art/music", kOfflineLimit - ChangedBytes() + 1);
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, {912, 915, 916, 924}}));
+  EXPECT_EQ(r.dialogs.size(), 1u);
+  ExpectDownloadMarks(r);
+  EXPECT_EQ(r.downloadBytes, kOfflineLimit + 1);
+  EXPECT_EQ(r.downloadedBundles, 6);
+  ExpectPublishedScriptsRan(r);
+}
+
+TEST_F(LaunchFlowsTest, UpdateOfExactlyTheFreeLimitNeedsNoPrompt) {
+  Install();
+  Engine::Net::SetReachabilityOverride(Engine::Net::Reachability::NotReachable);
+  AddPublishedBundle("art/music", kOfflineLimit - ChangedBytes());
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  EXPECT_TRUE(r.dialogs.empty());
+  EXPECT_EQ(r.downloadBytes, kOfflineLimit);
+  ExpectPublishedScriptsRan(r);
+}
+
+TEST_F(LaunchFlowsTest, ManifestMissingOnTheFirstResourceRootMovesToTheNext) {
+  Install();
+  SetFaults("/res1/*:status=404");
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, {104, 911}, kSmallUpdate}));
+  EXPECT_TRUE(r.dialogs.empty()) << "a failed comparison moves on without asking";
+  EXPECT_GE(CountRequests("GET /res2/2/pc/lua/core"), 1u);
+  EXPECT_EQ(r.downloadBytes, ChangedBytes());
+  ExpectPublishedScriptsRan(r);
+}
+
+TEST_F(LaunchFlowsTest, LanguageDownloadThatFailsIsRetriedAfterTheDialog) {
+  Install();
+  SetFaults("/res1/2/pc/languages/en:status=500,times=1");
+  const auto r = Boot();
+  std::string asked = Text("Tips_DownFailure");
+  asked.replace(asked.find("{0}"), 3, "1");
+  EXPECT_EQ(r.dialogs, std::vector<std::string>{asked});
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  EXPECT_EQ(r.progressMarks.back(), 100);
+  EXPECT_GE(CountRequests("GET /res2/2/pc/languages/en"), 1u) << "the retry used the next resource root";
+  ExpectPublishedScriptsRan(r);
+  EXPECT_TRUE(ScriptSaid("texts: texts of the hot update"));
+}
+
+TEST_F(LaunchFlowsTest, InGameUpdateCheckRunsTheBundleStageAndTheEntryScriptAgain) {
+  Install();
+  Engine::Settings::Open(persistent.str());
+  Engine::Settings::SetString("Demo.UpdateCheck", "once");
+  Engine::Settings::Close();
+  const auto r = Boot();
+  if (ScriptSaid("update check: the launch window is not reachable from scripts"))
+    GTEST_SKIP() << "the launch window is not bound for scripts";
+  EXPECT_TRUE(ScriptSaid("checking for content updates"));
+  // The restart begins at the bundle stage, finds nothing new and hands over again.
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate, {911}, kSmallUpdate}));
+  const auto lines = ScriptLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "content 2 (hot update)"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready"), 1);
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+// The published content on a plain static web server: t7 serve only stands in for the
+// login and game servers there.
+TEST_F(LaunchFlowsTest, FullLaunchAgainstNginx) {
+  std::string why;
+  auto nginx = webtest::Nginx::Start(www.path(), why);
+  if (!nginx) GTEST_SKIP() << why;
+  Install("127.0.0.1:" + std::to_string(nginx->port()));
+  const auto r = Boot();
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  ExpectDirectoryFetched(r);
+  EXPECT_EQ(r.downloadBytes, ChangedBytes());
+  ExpectPublishedScriptsRan(r);
+  EXPECT_EQ(servers->http().requestCount(), 0u) << "every request went to nginx";
+}
+
+}  // namespace
