@@ -142,7 +142,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<Impl> {
     t.keep_alive_pings = false;
     ws.set_option(t);
     auto self = shared_from_this();
-    ws.async_handshake(host + ":" + port, target, [self](beast::error_code e) { self->OnHandshake(e); });
+    std::string hostHeader = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+    ws.async_handshake(hostHeader, target, [self](beast::error_code e) { self->OnHandshake(e); });
   }
 
   void OnHandshake(beast::error_code ec) {
