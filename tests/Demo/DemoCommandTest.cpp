@@ -1,0 +1,76 @@
+// `t7 demo` as a user runs it, with nothing prepared: the sample is packed, served and
+// booted with its hot update; a second run with --keep downloads nothing; and a persistent
+// folder that holds someone else's files is left alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+Outcome T7(const std::vector<std::string>& args) {
+  std::string command = "'" + (t7test::BinDir() / "apps" / "t7" / "t7").string() + "'";
+  for (auto& a : args) command += " '" + a + "'";
+  command += " 2>&1 </dev/null";
+  Outcome run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+  const int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool Has(const Outcome& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
+
+class DemoCommandTest : public ::testing::Test {
+ protected:
+  Outcome Demo(std::vector<std::string> extra) {
+    std::vector<std::string> args{"demo", "--work", work.str(), "--persistent", persistent.str(), "--fps", "0",
+                                  "--yes", "--quiet", "--timeout", "60"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return T7(args);
+  }
+  t7test::TempDir work, persistent;
+};
+
+TEST_F(DemoCommandTest, UpdatesOnceAndKeepsWhatItDownloaded) {
+  const Outcome first = Demo({});
+  ASSERT_EQ(first.code, 0) << first.output;
+  for (const char* line : {"script  content 2 (hot update)", "script  ready", "5 bundles downloaded",
+                           "5 installed bundles match the published manifest", "core/entrance ran",
+                           "(after packing the sample)"})
+    EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output;
+
+  const Outcome again = Demo({"--keep"});
+  ASSERT_EQ(again.code, 0) << again.output;
+  EXPECT_TRUE(Has(again, "nothing to download")) << again.output;
+  EXPECT_TRUE(Has(again, "script  content 2 (hot update)")) << again.output;
+  EXPECT_FALSE(Has(again, "(after packing the sample)")) << "the packed sample is kept in the work folder";
+
+  const Outcome fresh = Demo({});
+  ASSERT_EQ(fresh.code, 0) << fresh.output;
+  EXPECT_TRUE(Has(fresh, "5 bundles downloaded")) << "without --keep the persistent folder starts empty";
+}
+
+TEST_F(DemoCommandTest, LeavesAForeignPersistentFolderAlone) {
+  persistent.Write("notes.txt", "mine");
+  const Outcome r = Demo({});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(Has(r, "holds files that t7 demo did not make")) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(persistent / "notes.txt"));
+}
+
+}  // namespace
