@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/Async/Scheduler.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Tasks.h"
 #include "T7Framework/ForScript/LuaManager.h"
@@ -44,6 +45,11 @@ int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
       Engine::Lua::StartCoroutine(L, 0);  // runs up to its first wait
     }
     int code = Engine::FrameLoop::Main().Run(options.fps, options.maxFrames);
+    // Waits still pending at quit are unwound so that their frames are freed; what the
+    // cancelled coroutines report then is not the script's failure.
+    for (auto& e : {env, manager.Env})
+      if (e) e->SetErrorHandler([](const Engine::Lua::ScriptError&) {});
+    Engine::Async::Scheduler::CancelAll();
     return failed ? 1 : code;
   } catch (const Engine::Lua::ScriptError& e) {
     err << e.Describe() << "\n";

@@ -45,6 +45,14 @@ TEST_F(ScriptRunnerTest, QuitCodeIsTheExitCode) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST_F(ScriptRunnerTest, QuittingWhileCoroutinesWaitIsNoFailure) {
+  EXPECT_EQ(Run("Engine.Async.Start(function() await(Engine.Async.Delay(100)) end)\n"
+                "pending = Engine.Async.NextFrame()\n"
+                "Engine.Application.Quit(3)"),
+            3);
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(ScriptRunnerTest, UncaughtErrorPrintsMessageAndTraceback) {
   dir.Write("main.lua", "");
   std::string path = (dir / "main.lua").string();
