@@ -163,10 +163,11 @@ void DownloadTask::Start() {
     throw std::logic_error("DownloadTask.Start: the download of " + mInfo->RemoteUrl + " has no local path");
   if (IsRunning()) throw std::logic_error("DownloadTask.Start: the download of " + mInfo->RemoteUrl + " is already running");
   ++generation_;
-  routine_ = Utils::CoroutineManager::Instance()->Run(Run(shared_from_this(), generation_));
+  running_ = true;
+  Utils::CoroutineManager::Instance()->Run(Run(shared_from_this(), generation_));
 }
 
-bool DownloadTask::IsRunning() const { return routine_.IsRunning(); }
+bool DownloadTask::IsRunning() const { return running_; }
 
 void DownloadTask::Release() {
   if (mRequest) {
@@ -177,8 +178,9 @@ void DownloadTask::Release() {
 }
 
 void DownloadTask::Dispose() {
+  // The routine sees the new generation when it next runs and ends there.
   ++generation_;
-  routine_.Stop();
+  running_ = false;
   Release();
   mInfo.reset();
   expected.reset();
@@ -207,6 +209,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     error = std::move(why);
     Release();
     isDone = true;
+    running_ = false;
     if (auto done = onComplete) {
       try {
         done(self);
@@ -246,6 +249,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
     co_yield Engine::NextStep{};
+    if (!alive()) co_return;
   }
   if (mRequest->errorKind() != ErrorKind::None) {
     end(url + " Head error: " + mRequest->error());
@@ -320,7 +324,9 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: " + why);
   };
   auto report = [&] {
-    const std::int64_t received = mRequest->downloadedBytes();
+    // An error page is not part of the file and does not count as progress.
+    const long code = mRequest->responseCode();
+    const std::int64_t received = code == 200 || code == 206 ? mRequest->downloadedBytes() : LoadedLength;
     const std::int32_t count = ClampCount(received - LoadedLength);
     LoadedLength = received;
     return notify([&] {
@@ -346,6 +352,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     follow();
     if (!report()) co_return;
     co_yield Engine::NextStep{};
+    if (!alive()) co_return;
   }
   if (!settled) {
     if (auto why = settle(); !why.empty()) {
@@ -354,7 +361,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     }
   }
   // The last frame's bytes, so that the counts add up to what arrived.
-  if (mRequest->downloadedBytes() > LoadedLength && !report()) co_return;
+  if (mRequest->downloadedBytes() != LoadedLength && !report()) co_return;
 
   const long code = mRequest->responseCode();
   const ErrorKind kind = mRequest->errorKind();
@@ -391,7 +398,10 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   }
   if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), true);
   digest_->Finish();
-  while (!digest_->Ready()) co_yield Engine::NextStep{};
+  while (!digest_->Ready()) {
+    co_yield Engine::NextStep{};
+    if (!alive()) co_return;
+  }
   const Asset::FileDigest::Result checked = digest_->result();
   digest_.reset();
   if (!checked.error.empty()) {

@@ -121,8 +121,10 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
 
   Engine::Net::HttpRequest::Ptr mRequest;
   std::unique_ptr<Asset::FileDigest> digest_;
-  Engine::RoutineHandle routine_;
+  // The running routine holds the task, never the other way round: a handle here would
+  // keep a finished routine's frame, and with it the task, alive for good.
   std::uint64_t generation_ = 0;
+  bool running_ = false;
   bool pooled_ = false;
 
   static inline std::deque<Ptr> pool;
