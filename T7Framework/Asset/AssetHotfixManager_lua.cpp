@@ -1,6 +1,7 @@
 // T7Framework.Asset.AssetHotfixManager as the scripts see it. Callbacks are Lua functions;
 // UpdateLanguage returns a script task.
 #include "Engine/Lua/Class.h"
+#include "Engine/Lua/Tasks.h"
 #include "T7Framework/Asset/AssetHotfixManager.h"
 
 namespace T7Framework::Asset {

@@ -1,6 +1,7 @@
 // T7Framework.Asset.AssetVersionManager, its records and CompareErrorType as the scripts
 // see them. Awaitable operations return script tasks; records cross as copies.
 #include "Engine/Lua/Class.h"
+#include "Engine/Lua/Tasks.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
 
 namespace T7Framework::Asset {
