@@ -353,6 +353,12 @@ void Publish(const fs::path& sample, const BuiltSample& built, const fs::path& w
 void InstallGame(const fs::path& sample, const BuiltSample& built, const fs::path& gameDir, const Addresses& addresses) {
   RemoveAll(gameDir);
   CopyInto(built.packaged, gameDir);
+  // On desktop the script loader reads these development folders of the game directory
+  // before the bundles: shipped, they would hide every script the update brings.
+  for (const char* dev : {"T7Framework", "Scripts"})
+    if (IsDirectory(gameDir / dev))
+      throw DemoError((gameDir / dev).string() + ": a script folder in the packaged data would take the place of the "
+                      "bundled scripts on desktop");
   const fs::path source = sample / "entrance.json";
   const std::string text = Substitute(ReadText(source), PlaceholderValues(addresses), source.string());
   try {

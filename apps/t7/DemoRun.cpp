@@ -4,11 +4,14 @@
 #include "apps/t7/DemoRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Log.h"
@@ -75,6 +78,22 @@ void VerifyInstalled(const fs::path& published, const fs::path& persistent, Demo
       ++result.verifiedBundles;
     else
       result.damagedBundles.push_back(path);
+  }
+}
+
+// "run-<pid>" folders whose process is gone.
+void RemoveAbandonedRuns(const fs::path& work) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(work, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("run-", 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + 4, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove_all(it->path(), ignored);
+    }
   }
 }
 
@@ -156,7 +175,9 @@ DemoResult RunDemo(const DemoOptions& options) {
     built = BuildSampleCached(sample, work / "sample", &result.repacked);
   }
 
-  // This run's served folder and game copy; the sample build above is shared.
+  // This run's served folder and game copy; the sample build above is shared. Those of
+  // runs that were stopped before they could clean up go first.
+  RemoveAbandonedRuns(work);
   ScopedDir runDir{work / ("run-" + std::to_string(::getpid()))};
   const fs::path www = runDir.path / "www";
   const fs::path game = runDir.path / "game";
@@ -208,6 +229,8 @@ void PrintSummary(const DemoResult& r, std::ostream& out) {
   for (auto& line : r.errors) out << "  error   " << line << "\n";
   for (auto& d : rep.dialogs) out << "  dialog  " << d << "\n";
   out << fmt::format("  steps     {}\n", Joined(rep.steps));
+  out << "            (10 entry, 200s front end, 300s client configuration, 801 notice, 400-506 server directory,\n"
+         "             911-926 bundle update, 100-104 a failed fetch)\n";
   out << fmt::format("  progress  {}\n", Joined(rep.progressMarks));
   if (rep.downloadedBundles > 0 || rep.downloadBytes > 0)
     out << fmt::format("  update    {} bundles downloaded, {} bytes; {} installed bundles match the published manifest\n",
