@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Engine/Core/Application.h"
+#include "Engine/Core/FrameLoop.h"
 #include "Engine/Net/Reachability.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/launch/UpdatePrompt.h"
 #include "tests/Demo/LaunchFixture.h"
 #include "tests/Network/WebFixture.h"
 #include "tools/serve/HttpServer.h"
@@ -177,10 +180,16 @@ TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
 TEST_F(LaunchFlowsTest, ForcedClientUpdateHoldsTheLaunch) {
   Install();
   PatchClientConfig({{"clientUpdateType", 1}, {"newClientVersion", "1.0.4"}});
-  options.fps = 60;
-  options.timeoutSeconds = 1.0;
+  // The store button is all there is to press; after many frames of it the launch has
+  // still not moved on, and the run is ended from outside.
+  int promptFrames = 0;
+  const int hook = Engine::FrameLoop::Main().Add(Engine::FramePhase::EndOfFrame, [&] {
+    auto prompt = T7Framework::RecommendedUpdate::instance;
+    if (prompt && prompt->isShowing() && ++promptFrames == 200) Engine::Application::Quit(0);
+  });
   const auto r = Boot();
-  EXPECT_EQ(r.exitCode, 2) << "stopped by the time-out";
+  Engine::FrameLoop::Main().Remove(hook);
+  EXPECT_EQ(promptFrames, 200);
   EXPECT_FALSE(r.entryScriptStarted);
   EXPECT_EQ(MainSteps(r), (Steps{10, 200, 201, 300, 301, 801}));
   ASSERT_FALSE(r.dialogs.empty());
