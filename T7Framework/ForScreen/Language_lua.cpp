@@ -2,27 +2,13 @@
 // and its row record, and the bridge through which it calls the scripts' "LuaLanguage".
 #include <lua.hpp>
 
-#include "Engine/Lua/Bridge.h"
 #include "Engine/Lua/Class.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/ForScript/ScriptBridges.h"
 
 namespace T7Framework::ForScreen {
 namespace {
-
-enum class LuaLanguageFn { Replace };
-constexpr const char* kLuaLanguageNames[] = {"Replace"};
-
-class LuaLanguageBridge : public ILuaLanguage {
- public:
-  explicit LuaLanguageBridge(Engine::Lua::Bridge<LuaLanguageFn> bridge) : bridge_(std::move(bridge)) {}
-  std::string Replace(const std::string& text) override {
-    return bridge_.Call<std::string>(LuaLanguageFn::Replace, text);
-  }
-
- private:
-  Engine::Lua::Bridge<LuaLanguageFn> bridge_;
-};
 
 // The script's handler, kept so that reading the property gives back what was set.
 Engine::Lua::Function g_onLanguageChange;
@@ -31,9 +17,8 @@ std::shared_ptr<ILuaLanguage> FetchLuaLanguage() {
   auto env = ForScript::LuaManager::Instance().Env;
   if (!env || env->Disposed())
     throw std::logic_error("Language.RegLuaLanguage: the Lua environment has not been initialised");
-  auto bridge = Engine::Lua::BindGlobal<LuaLanguageFn>(*env, "LuaLanguage", kLuaLanguageNames);
-  if (!bridge) return nullptr;
-  return std::make_shared<LuaLanguageBridge>(std::move(*bridge));
+  // One bridge for the scripts' "LuaLanguage", shared with the other script contracts.
+  return ForScript::BindLuaLanguage(*env);
 }
 
 void BindLanguage(lua_State* L) {
