@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <vector>
 #include <memory>
 
 #include "apps/t7/Commands.h"
@@ -14,13 +18,30 @@ void AddScriptCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "script", "run one Lua file with every exposed class, pumping frames until it calls Engine.Application.Quit(code)");
   cmd->add_option("FILE", options->file, "the Lua file")->required();
-  cmd->add_option("--game", options->gameDir, "the game's data directory (packaged data, development script folders)");
-  cmd->add_option("--persistent", options->persistentDir, "the persistent data directory (default: GAME/persistent)");
+  cmd->add_option("--game", options->gameDir,
+                  "the game's data directory (packaged data, development script folders; default: a fresh temporary one)");
+  cmd->add_option("--persistent", options->persistentDir,
+                  "the persistent data directory (default: a fresh temporary one, removed afterwards)");
   cmd->add_option("--platform", *platform, "the platform to act as")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_option("--fps", options->fps, "target frame rate (0: as fast as possible)");
   cmd->add_option("--max-frames", options->maxFrames, "stop after this many frames (0: until the script quits)");
   cmd->callback([options, platform] {
     options->platform = Engine::Application::ParsePlatform(*platform).value_or(Engine::RuntimePlatform::pc);
-    t7app::SetExitCode(T7Framework::ForScript::RunScriptFile(*options, std::cerr));
+    // A directory that was not named is made fresh for this run and removed after it, so
+    // a script never writes into wherever it was started from.
+    std::vector<std::filesystem::path> scratch;
+    auto fresh = [&scratch](std::string& dir, const char* what) {
+      if (!dir.empty()) return;
+      std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("t7-") + what + "-XXXXXX")).string();
+      if (!mkdtemp(tmpl.data())) throw std::runtime_error(std::string("cannot create a temporary ") + what + " directory");
+      dir = tmpl;
+      scratch.emplace_back(tmpl);
+    };
+    fresh(options->gameDir, "game");
+    fresh(options->persistentDir, "persistent");
+    int code = T7Framework::ForScript::RunScriptFile(*options, std::cerr);
+    std::error_code ec;
+    for (auto& d : scratch) std::filesystem::remove_all(d, ec);
+    t7app::SetExitCode(code);
   });
 }
