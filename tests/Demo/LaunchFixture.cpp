@@ -191,17 +191,48 @@ std::int64_t LaunchTest::ChangedBytes() const {
   return sum;
 }
 
+namespace {
+
+// Writes a bundle file into the update location and lists it in the published manifest,
+// replacing an earlier entry of the same path.
+void PublishBundleFile(const fs::path& location, const std::string& relativePath, const std::vector<std::uint8_t>& bytes) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  t7demo::WriteText(location / relativePath, view);
+  Json manifest = ReadJson(location / "internal.json");
+  Json entry = {{"relativePath", relativePath},
+                {"variant", ""},
+                {"size", static_cast<std::int64_t>(bytes.size())},
+                {"crc", T7Framework::Utils::FileUtility::CalculateCRC32(std::span<const std::uint8_t>(bytes))},
+                {"md5", T7Framework::Utils::MD5Helper::ToMD5(view)}};
+  auto& list = manifest["bundleVersions"];
+  auto old = std::find_if(list.begin(), list.end(), [&](const Json& e) { return e.at("relativePath") == relativePath; });
+  if (old != list.end())
+    *old = std::move(entry);
+  else
+    list.push_back(std::move(entry));
+  t7demo::WriteText(location / "internal.json", manifest.dump());
+}
+
+}  // namespace
+
 void LaunchTest::AddPublishedBundle(const std::string& relativePath, std::int64_t size) {
-  const auto bytes = BundleOfSize(size);
-  t7demo::WriteText(UpdateDir() / relativePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  Json manifest = ReadJson(UpdateDir() / "internal.json");
-  manifest["bundleVersions"].push_back(
-      {{"relativePath", relativePath},
-       {"variant", ""},
-       {"size", size},
-       {"crc", T7Framework::Utils::FileUtility::CalculateCRC32(std::span<const std::uint8_t>(bytes))},
-       {"md5", T7Framework::Utils::MD5Helper::ToMD5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}});
-  t7demo::WriteText(UpdateDir() / "internal.json", manifest.dump());
+  PublishBundleFile(UpdateDir(), relativePath, BundleOfSize(size));
+}
+
+void LaunchTest::RepublishAsset(const std::string& bundle, const std::string& asset, const std::string& text) {
+  Engine::Bundle::BundleBuilder builder;
+  {
+    auto published = Engine::Bundle::AssetBundle::Open((UpdateDir() / bundle).string());
+    for (const auto& name : published->GetAllAssetNames()) {
+      if (name == asset) continue;
+      auto a = published->LoadAsset<Engine::Bundle::TextAsset>(name);
+      if (!a) throw std::runtime_error(bundle + "/" + name + " is not a text asset");
+      builder.Add(name, Engine::Bundle::Bytes(a->bytes().begin(), a->bytes().end()));
+    }
+    published->Unload(true);
+  }
+  builder.Add(asset, std::string_view(text));
+  PublishBundleFile(UpdateDir(), bundle, builder.Build());
 }
 
 void LaunchTest::SetFaults(const std::string& spec) { servers->http().SetFaults(Tools::Serve::FaultSet::Parse(spec)); }

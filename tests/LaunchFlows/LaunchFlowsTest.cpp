@@ -270,19 +270,30 @@ TEST_F(LaunchFlowsTest, LanguageDownloadThatFailsIsRetriedAfterTheDialog) {
   EXPECT_TRUE(ScriptSaid("texts: texts of the hot update"));
 }
 
-TEST_F(LaunchFlowsTest, InGameUpdateCheckRunsTheBundleStageAndTheEntryScriptAgain) {
+TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRunsTheEntryAgain) {
   Install();
   Engine::Settings::Open(persistent.str());
   Engine::Settings::SetString("Demo.UpdateCheck", "once");
   Engine::Settings::Close();
+  // While the game runs, a newer build of the core scripts is published; the scripts'
+  // update check is what finds it.
+  const int sub = Engine::Debug::Subscribe([&](const std::string& text, const std::string&, Engine::LogType) {
+    if (text == std::string(t7demo::kScriptPrefix) + "checking for content updates")
+      RepublishAsset("lua/core", "version.lua.txt",
+                     "return { content = \"3\", label = \"in-game update\", extras = { \"events/winter\" } }\n");
+  });
   const auto r = Boot();
+  Engine::Debug::Unsubscribe(sub);
   if (ScriptSaid("update check: the launch window is not reachable from scripts"))
     GTEST_SKIP() << "the launch window is not bound for scripts";
+
   EXPECT_TRUE(ScriptSaid("checking for content updates"));
-  // The restart begins at the bundle stage, finds nothing new and hands over again.
+  // The restart begins at the bundle stage and hands over to a fresh environment.
   EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate, {911}, kSmallUpdate}));
   const auto lines = ScriptLines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "content 2 (hot update)"), 2);
+  const auto first = std::find(lines.begin(), lines.end(), "content 2 (hot update)");
+  ASSERT_NE(first, lines.end());
+  EXPECT_NE(std::find(first, lines.end(), "content 3 (in-game update)"), lines.end());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready"), 1);
   EXPECT_EQ(r.exitCode, 0);
 }
