@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdint>
 #include <map>
 
 #include "Engine/Async/Scheduler.h"
@@ -84,13 +85,99 @@ std::string RuntimeName() { return EnumName(GameConfig::RuntimeEnvironment); }
 // ---- Lookup ----
 
 void AssetVersionManager::Lookup::Clear() {
-  index_.clear();
   entries_.clear();
+  cells_.clear();
+  live_ = 0;
+  used_ = 0;
+  indexed_ = 0;
+}
+
+void AssetVersionManager::Lookup::Reserve(std::size_t entries) {
+  std::size_t want = 16;
+  while (want < entries * 2) want *= 2;
+  if (want > cells_.size()) Grow(want);
+}
+
+std::uint32_t AssetVersionManager::Lookup::Hash(std::string_view path) {
+  const std::uint64_t h = std::hash<std::string_view>{}(path);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::size_t AssetVersionManager::Lookup::Probe(std::string_view path, std::uint32_t hash, bool& found) const {
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t i = hash & mask;
+  std::size_t freeCell = SIZE_MAX;
+  for (;;) {
+    const Cell& c = cells_[i];
+    if (c.entry == kEmpty) {
+      found = false;
+      return freeCell != SIZE_MAX ? freeCell : i;
+    }
+    if (c.entry == kErased) {
+      if (freeCell == SIZE_MAX) freeCell = i;
+    } else if (c.hash == hash && entries_[c.entry].bv.relativePath == path) {
+      found = true;
+      return i;
+    }
+    i = (i + 1) & mask;
+  }
+}
+
+void AssetVersionManager::Lookup::Grow(std::size_t cells) {
+  std::vector<Cell> old = std::move(cells_);
+  cells_.assign(cells, Cell{});
+  used_ = 0;
+  for (const Cell& c : old) {
+    if (c.entry == kEmpty || c.entry == kErased) continue;
+    std::size_t i = c.hash & (cells - 1);
+    while (cells_[i].entry != kEmpty) i = (i + 1) & (cells - 1);
+    cells_[i] = c;
+    ++used_;
+  }
+}
+
+void AssetVersionManager::Lookup::IndexAppended() {
+  const std::size_t n = entries_.size();
+  if (indexed_ >= n) return;
+  Reserve(live_ + (n - indexed_));
+  std::vector<std::uint32_t> hashes(n - indexed_);
+  for (std::size_t i = indexed_; i < n; ++i) hashes[i - indexed_] = Hash(entries_[i].bv.relativePath);
+  const std::size_t mask = cells_.size() - 1;
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = indexed_; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&cells_[hashes[i + kAhead - indexed_] & mask]);
+    const std::uint32_t hash = hashes[i - indexed_];
+    bool found = false;
+    const std::size_t c = Probe(entries_[i].bv.relativePath, hash, found);
+    if (found) {
+      // A repeated path: its values go to the earlier entry, which keeps its place.
+      BundleVersion& e = entries_[cells_[c].entry].bv;
+      BundleVersion& later = entries_[i].bv;
+      e.variant = std::move(later.variant);
+      e.size = later.size;
+      e.crc = later.crc;
+      e.md5 = std::move(later.md5);
+      entries_[i].live = false;
+      continue;
+    }
+    if (cells_[c].entry == kEmpty) ++used_;
+    cells_[c] = Cell{hash, static_cast<std::uint32_t>(i)};
+    ++live_;
+  }
+  indexed_ = n;
+}
+
+std::ptrdiff_t AssetVersionManager::Lookup::Slot(std::string_view path, std::size_t hint) const {
+  if (hint < indexed_ && entries_[hint].live && entries_[hint].bv.relativePath == path)
+    return static_cast<std::ptrdiff_t>(hint);
+  return Slot(path);
 }
 
 std::ptrdiff_t AssetVersionManager::Lookup::Slot(std::string_view path) const {
-  auto it = index_.find(path);
-  return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+  if (cells_.empty()) return -1;
+  bool found = false;
+  const std::size_t i = Probe(path, Hash(path), found);
+  return found ? static_cast<std::ptrdiff_t>(cells_[i].entry) : -1;
 }
 
 const BundleVersion* AssetVersionManager::Lookup::Find(std::string_view path) const {
@@ -99,27 +186,37 @@ const BundleVersion* AssetVersionManager::Lookup::Find(std::string_view path) co
 }
 
 void AssetVersionManager::Lookup::Put(BundleVersion&& bv) {
-  auto it = index_.find(bv.relativePath);
-  if (it != index_.end()) {
-    // The key points into this entry's path, which therefore stays as it is.
-    BundleVersion& e = entries_[it->second].bv;
+  IndexAppended();
+  // At most half full, so probes stay short.
+  if ((used_ + 1) * 2 > cells_.size()) Grow(std::max<std::size_t>(16, cells_.size() * 2));
+  const std::uint32_t hash = Hash(bv.relativePath);
+  bool found = false;
+  const std::size_t i = Probe(bv.relativePath, hash, found);
+  if (found) {
+    BundleVersion& e = entries_[cells_[i].entry].bv;
     e.variant = std::move(bv.variant);
     e.size = bv.size;
     e.crc = bv.crc;
     e.md5 = std::move(bv.md5);
     return;
   }
+  if (cells_[i].entry == kEmpty) ++used_;
+  cells_[i] = Cell{hash, static_cast<std::uint32_t>(entries_.size())};
   entries_.push_back(Entry{std::move(bv), true});
-  index_.emplace(entries_.back().bv.relativePath, entries_.size() - 1);
+  ++live_;
+  indexed_ = entries_.size();
 }
 
 void AssetVersionManager::Lookup::Put(const BundleVersion& bv) { Put(bv.Clone()); }
 
 bool AssetVersionManager::Lookup::Erase(std::string_view path) {
-  auto it = index_.find(path);
-  if (it == index_.end()) return false;
-  entries_[it->second].live = false;
-  index_.erase(it);
+  if (cells_.empty()) return false;
+  bool found = false;
+  const std::size_t i = Probe(path, Hash(path), found);
+  if (!found) return false;
+  entries_[cells_[i].entry].live = false;
+  cells_[i].entry = kErased;
+  --live_;
   return true;
 }
 
@@ -153,8 +250,11 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
       Engine::Settings::SetString(LS_CLIENT_VERSION, version);
     }
   }
-  ForEachBundleVersion(ReadWholeFile(local), local, [&](BundleVersion&& bv) { mBundleVersionLookup.Put(std::move(bv)); });
-  co_await Engine::Async::NextFrame{};
+  ForEachBundleVersionInFile(local, [&](BundleVersion&& bv) { mBundleVersionLookup.Append(std::move(bv)); });
+  mBundleVersionLookup.IndexAppended();
+  // Named: GCC 12 mishandles some temporaries in co_await expressions.
+  const Engine::Async::NextFrame frame;
+  co_await frame;
 }
 
 Task<void> AssetVersionManager::CopyFileFromStreamingToPersistent(std::string targetPath, std::string packagedPath) {
@@ -200,13 +300,15 @@ Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string re
   std::vector<BundleVersion> updates;
   // Which installed entries the published manifest still lists, by slot.
   std::vector<char> listed(mBundleVersionLookup.slots(), 0);
-  ForEachBundleVersion(content, address, [&](BundleVersion&& bv) {
-    auto slot = mBundleVersionLookup.Slot(bv.relativePath);
+  std::size_t hint = 0;
+  ForEachBundleVersionView(content, address, [&](const BundleVersionView& bv) {
+    auto slot = mBundleVersionLookup.Slot(bv.relativePath, hint);
     if (slot >= 0) {
+      hint = static_cast<std::size_t>(slot) + 1;
       listed[static_cast<std::size_t>(slot)] = 1;
-      if (mBundleVersionLookup.Find(bv.relativePath)->crc == bv.crc) return;
+      if (mBundleVersionLookup.At(static_cast<std::size_t>(slot)).crc == bv.crc) return;
     }
-    updates.push_back(std::move(bv));
+    updates.push_back(bv.ToRecord());
   });
   UpdateBundles = std::move(updates);
   for (std::size_t i = 0; i < UpdateBundles.size(); ++i) updateIndex_.emplace(UpdateBundles[i].relativePath, i);

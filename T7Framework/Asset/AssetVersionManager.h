@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -89,18 +90,28 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   friend class Utils::Singleton<AssetVersionManager>;
   AssetVersionManager() = default;
 
-  // Entries in insertion order (a replaced entry keeps its place), indexed by path; the
-  // index keys point into the entries, which a deque never moves.
+  // Entries in insertion order (a replaced entry keeps its place), found by path through
+  // an open-addressing table of entry numbers: a hundred thousand entries are filled and
+  // looked up at every start, and a node per entry would cost a cache miss per probe.
   class Lookup {
    public:
     void Clear();
+    void Reserve(std::size_t entries);
     const BundleVersion* Find(std::string_view path) const;
-    // Slot number of the path, or -1.
+    // Slot number of the path, or -1. `hint`: the slot to try first (readers that walk a
+    // document in the order the manifest was written find most entries there).
     std::ptrdiff_t Slot(std::string_view path) const;
+    std::ptrdiff_t Slot(std::string_view path, std::size_t hint) const;
+    // Many entries at once: appended unindexed (lookups do not see them yet), then
+    // indexed in one pass that fetches the table ahead of use. A repeated path replaces
+    // the earlier entry's values.
+    void Append(BundleVersion&& bv) { entries_.push_back(Entry{std::move(bv), true}); }
+    void IndexAppended();
+    const BundleVersion& At(std::size_t slot) const { return entries_[slot].bv; }
     void Put(const BundleVersion& bv);
     void Put(BundleVersion&& bv);
     bool Erase(std::string_view path);
-    std::size_t size() const { return index_.size(); }
+    std::size_t size() const { return live_; }
     std::size_t slots() const { return entries_.size(); }
     // f(slot, entry) for every live entry, in order.
     template <class F>
@@ -114,8 +125,23 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
       BundleVersion bv;
       bool live = true;
     };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
+    // Eight bytes a cell, so that the table of a large manifest stays in the cache.
+    struct Cell {
+      std::uint32_t hash = 0;
+      std::uint32_t entry = kEmpty;
+    };
+    // The cell holding the path, or the free cell where it would go.
+    std::size_t Probe(std::string_view path, std::uint32_t hash, bool& found) const;
+    static std::uint32_t Hash(std::string_view path);
+    void Grow(std::size_t cells);
+
     std::deque<Entry> entries_;
-    std::unordered_map<std::string_view, std::size_t> index_;
+    std::vector<Cell> cells_;
+    std::size_t live_ = 0;
+    std::size_t used_ = 0;     // cells not empty (erased ones included)
+    std::size_t indexed_ = 0;  // entries before this one are in the table
   };
 
   std::string PersistentRoot() const;

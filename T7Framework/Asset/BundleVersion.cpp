@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -34,17 +35,8 @@ od::parser& Parser() {
   return parser;
 }
 
-// Runs `body` over the document, in place when the text has room for the padding.
 template <class Body>
-void WithDocument(const std::string& json, std::string_view origin, Body&& body) {
-  std::optional<simdjson::padded_string> copy;
-  simdjson::padded_string_view view;
-  if (json.capacity() >= json.size() + simdjson::SIMDJSON_PADDING) {
-    view = simdjson::padded_string_view(json.data(), json.size(), json.capacity());
-  } else {
-    copy.emplace(json.data(), json.size());
-    view = simdjson::padded_string_view(*copy);
-  }
+void WithDocument(simdjson::padded_string_view view, std::string_view origin, Body&& body) {
   od::document doc;
   if (auto e = Parser().iterate(view).get(doc)) Fail(origin, std::string("not JSON: ") + simdjson::error_message(e));
   od::object root;
@@ -53,6 +45,15 @@ void WithDocument(const std::string& json, std::string_view origin, Body&& body)
   // Anything after the root object is a damaged or concatenated document.
   const char* rest = nullptr;
   if (doc.current_location().get(rest) == simdjson::SUCCESS) Fail(origin, "unexpected text after the JSON object");
+}
+
+// Runs `body` over the document, in place when the text has room for the padding.
+template <class Body>
+void WithDocument(const std::string& json, std::string_view origin, Body&& body) {
+  if (json.capacity() >= json.size() + simdjson::SIMDJSON_PADDING)
+    return WithDocument(simdjson::padded_string_view(json.data(), json.size(), json.capacity()), origin, body);
+  simdjson::padded_string copy(json.data(), json.size());
+  WithDocument(simdjson::padded_string_view(copy), origin, body);
 }
 
 std::string_view GetString(od::value v, std::string_view origin, const std::string& where) {
@@ -68,7 +69,20 @@ std::uint32_t GetCrc(od::value v, std::string_view origin, const std::string& wh
   return static_cast<std::uint32_t>(n);
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> t{};
+    for (char d : std::string_view("0123456789abcdefABCDEF")) t[static_cast<unsigned char>(d)] = true;
+    return t;
+  }();
+  return kTable[static_cast<unsigned char>(c)];
+}
+
+bool AllHex(std::string_view s) {
+  bool ok = true;
+  for (char c : s) ok &= IsHex(c);
+  return ok;
+}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -120,13 +134,14 @@ void AppendJsonString(std::string& out, std::string_view s) {
 
 bool IsSafeRelativePath(std::string_view p) {
   if (p.empty() || p.front() == '/' || p.find('\0') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t slash = p.find('/', start);
-    std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    if (seg == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
+  if (p.find("..") == std::string_view::npos) return true;  // the usual case, by memchr
+  // One pass: a NUL anywhere, or a segment that is exactly "..".
+  std::size_t segment = 0;
+  for (std::size_t i = 0; i <= p.size(); ++i) {
+    const char c = i < p.size() ? p[i] : '/';
+    if (c != '/') continue;
+    if (i - segment == 2 && p[segment] == '.' && p[segment + 1] == '.') return false;
+    segment = i + 1;
   }
   return true;
 }
@@ -144,8 +159,11 @@ bool SameMD5(std::string_view a, std::string_view b) {
   return true;
 }
 
-void ForEachBundleVersion(const std::string& json, std::string_view origin,
-                          const std::function<void(BundleVersion&&)>& each) {
+namespace {
+
+template <class Input>
+void ParseBundleVersions(const Input& json, std::string_view origin,
+                         const std::function<void(const BundleVersionView&)>& each) {
   WithDocument(json, origin, [&](od::object& root) {
     bool found = false;
     for (auto field : root) {
@@ -154,45 +172,78 @@ void ForEachBundleVersion(const std::string& json, std::string_view origin,
       if (key != "bundleVersions") continue;
       found = true;
       ForEachObject(field.value(), origin, "bundleVersions", [&](od::object& object, std::size_t index) {
-        BundleVersion bv;
-        bool hasPath = false, hasSize = false, hasCrc = false, hasMd5 = false;
-        auto at = [&](std::string_view member) {
-          return EntryName("bundleVersions", index) + "." + std::string(member);
+        // Messages are only built on the way to an error: this runs for every entry.
+        auto fail = [&](std::string_view member, const char* what) {
+          Fail(origin, EntryName("bundleVersions", index) + (member.empty() ? "" : ".") + std::string(member) + what);
         };
+        BundleVersionView bv;
+        bool hasPath = false, hasSize = false, hasCrc = false, hasMd5 = false;
         for (auto f : object) {
           std::string_view k;
-          if (f.unescaped_key().get(k)) Fail(origin, EntryName("bundleVersions", index) + " has a member name that does not parse");
+          if (f.unescaped_key().get(k)) fail({}, " has a member name that does not parse");
           if (k == "relativePath") {
-            bv.relativePath.assign(GetString(f.value(), origin, at(k)));
+            if (f.value().get_string().get(bv.relativePath)) fail(k, " is not a string");
             hasPath = true;
           } else if (k == "variant") {
-            bv.variant.assign(GetString(f.value(), origin, at(k)));
+            if (f.value().get_string().get(bv.variant)) fail(k, " is not a string");
           } else if (k == "size") {
-            std::int64_t n = 0;
-            if (f.value().get_int64().get(n) || n < 0) Fail(origin, at(k) + " is not a non-negative integer");
-            bv.size = n;
+            if (f.value().get_int64().get(bv.size) || bv.size < 0) fail(k, " is not a non-negative integer");
             hasSize = true;
           } else if (k == "crc") {
-            bv.crc = GetCrc(f.value(), origin, at(k));
+            std::uint64_t n = 0;
+            if (f.value().get_uint64().get(n) || n > 0xFFFFFFFFull) fail(k, " is not an unsigned 32-bit integer");
+            bv.crc = static_cast<std::uint32_t>(n);
             hasCrc = true;
           } else if (k == "md5") {
-            auto s = GetString(f.value(), origin, at(k));
-            if (s.size() != 32 || !std::all_of(s.begin(), s.end(), IsHex))
-              Fail(origin, at(k) + " is not 32 hexadecimal digits");
-            bv.md5.assign(s);
+            if (f.value().get_string().get(bv.md5)) fail(k, " is not a string");
+            if (bv.md5.size() != 32 || !AllHex(bv.md5))
+              fail(k, " is not 32 hexadecimal digits");
             hasMd5 = true;
           }
         }
-        if (!hasPath) Fail(origin, at("relativePath") + " is missing");
-        if (!hasSize) Fail(origin, at("size") + " is missing");
-        if (!hasCrc) Fail(origin, at("crc") + " is missing");
-        if (!hasMd5) Fail(origin, at("md5") + " is missing");
+        if (!hasPath) fail("relativePath", " is missing");
+        if (!hasSize) fail("size", " is missing");
+        if (!hasCrc) fail("crc", " is missing");
+        if (!hasMd5) fail("md5", " is missing");
         CheckRelativePath(bv.relativePath, origin);
-        each(std::move(bv));
+        each(bv);
       });
     }
     if (!found) Fail(origin, "the member \"bundleVersions\" is missing");
   });
+}
+
+}  // namespace
+
+void ForEachBundleVersionView(const std::string& json, std::string_view origin,
+                              const std::function<void(const BundleVersionView&)>& each) {
+  ParseBundleVersions(json, origin, each);
+}
+
+void ForEachBundleVersionInFile(const std::filesystem::path& file, const std::function<void(BundleVersion&&)>& each) {
+  // Loaded straight into a padded buffer: a large manifest is neither zero-filled nor
+  // copied before it is parsed.
+  simdjson::padded_string text;
+  if (auto e = simdjson::padded_string::load(file.string()).get(text))
+    throw std::runtime_error("cannot read " + file.string() + ": " + simdjson::error_message(e) +
+                             (errno ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
+  ParseBundleVersions(simdjson::padded_string_view(text), file.string(),
+                      [&](const BundleVersionView& v) { each(v.ToRecord()); });
+}
+
+BundleVersion BundleVersionView::ToRecord() const {
+  BundleVersion bv;
+  bv.relativePath.assign(relativePath);
+  bv.variant.assign(variant);
+  bv.size = size;
+  bv.crc = crc;
+  bv.md5.assign(md5);
+  return bv;
+}
+
+void ForEachBundleVersion(const std::string& json, std::string_view origin,
+                          const std::function<void(BundleVersion&&)>& each) {
+  ForEachBundleVersionView(json, origin, [&](const BundleVersionView& v) { each(v.ToRecord()); });
 }
 
 BundleVersionFile ParseBundleVersionFile(const std::string& json, std::string_view origin) {

@@ -59,6 +59,21 @@ BundleVersionFile ParseBundleVersionFile(const std::string& json, std::string_vi
 // Calls `each` for every entry in document order, without building the whole list.
 void ForEachBundleVersion(const std::string& json, std::string_view origin,
                           const std::function<void(BundleVersion&&)>& each);
+
+// One entry as parsed, its texts pointing into the parser's buffers: valid during the
+// callback only. For readers that keep a few of many entries.
+struct BundleVersionView {
+  std::string_view relativePath;
+  std::string_view variant;
+  std::int64_t size = 0;
+  std::uint32_t crc = 0;
+  std::string_view md5;
+  BundleVersion ToRecord() const;
+};
+void ForEachBundleVersionView(const std::string& json, std::string_view origin,
+                              const std::function<void(const BundleVersionView&)>& each);
+// The manifest in a file; throws std::runtime_error naming it when it cannot be read.
+void ForEachBundleVersionInFile(const std::filesystem::path& file, const std::function<void(BundleVersion&&)>& each);
 RemoteResVersionList ParseRemoteResVersionList(const std::string& json, std::string_view origin);
 
 // {"bundleVersions":[{"relativePath":..,"variant":..,"size":..,"crc":..,"md5":..},...]}
