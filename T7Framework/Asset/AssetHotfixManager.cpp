@@ -55,6 +55,12 @@ void AssetHotfixManager::Add(std::string cdnUrl, const BundleVersion& bv) {
       [this](const DownloadTask::Ptr&, std::int32_t count) { OnData(count); },
       [this](const DownloadTask::Ptr& t) { OnComplete(*t); });
   task->expected = DownloadTask::Expected{bv.size, bv.md5};
+  // Two downloads at a time means two transfers: a finished one's file is checked while
+  // the next one runs.
+  task->onTransferDone = [this](const DownloadTask::Ptr&) {
+    --currentDownloadCount;
+    ++mPendingChecks;
+  };
   mDownLoadTaskList.push_back(task);
   mDownloadTaskToBv[task.get()] = {task, bv};
 }
@@ -93,6 +99,7 @@ void AssetHotfixManager::Start(ProgressHandler onProgress, CompleteHandler onCom
 Engine::Routine AssetHotfixManager::Run() {
   for (;;) {
     currentDownloadCount = 0;
+    mPendingChecks = 0;
     mSpeedCheckTime = Engine::Time::realtimeSinceStartup();
     mCheckSize = 0;
     mFailedTasks.clear();
@@ -108,7 +115,7 @@ Engine::Routine AssetHotfixManager::Run() {
       }
       co_yield Engine::NextStep{};
     }
-    while (currentDownloadCount > 0) co_yield Engine::NextStep{};
+    while (currentDownloadCount > 0 || mPendingChecks > 0) co_yield Engine::NextStep{};
 
     if (mFailedTasks.empty()) {
       if (auto done = mOnComplete) done();
@@ -156,7 +163,7 @@ void AssetHotfixManager::OnData(std::int32_t count) {
 }
 
 void AssetHotfixManager::OnComplete(DownloadTask& task) {
-  --currentDownloadCount;
+  --mPendingChecks;
   auto it = mDownloadTaskToBv.find(&task);
   if (it == mDownloadTaskToBv.end()) return;
   const BundleVersion& bv = it->second.second;
@@ -267,6 +274,7 @@ void AssetHotfixManager::ResetForTests() {
   TotalSize = 0;
   mDownloadSpeed = 0;
   currentDownloadCount = 0;
+  mPendingChecks = 0;
   mOnProgress = nullptr;
   mOnComplete = nullptr;
   retryChosen_ = false;

@@ -74,7 +74,9 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
 
   // ---- state of the pass (read by tests and the scripts) ----
   float mDownloadSpeed = 0;
+  // Transfers running (at most two), and finished transfers whose files are being checked.
   std::int32_t currentDownloadCount = 0;
+  std::int32_t mPendingChecks = 0;
   std::size_t QueuedCount() const { return mDownLoadTaskList.size(); }
   std::size_t FailedCount() const { return mFailedTasks.size(); }
 

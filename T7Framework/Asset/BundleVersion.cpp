@@ -333,7 +333,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) abandon("cannot flush", errno);
+  if (::fdatasync(fd) != 0) abandon("cannot flush", errno);
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());

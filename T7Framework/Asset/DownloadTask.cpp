@@ -187,6 +187,7 @@ void DownloadTask::Dispose() {
   onHeadRequest = nullptr;
   onReceiveData = nullptr;
   onComplete = nullptr;
+  onTransferDone = nullptr;
 }
 
 void DownloadTask::Remove(const Ptr& task) {
@@ -205,11 +206,25 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   const std::string& url = info.RemoteUrl;
   const fs::path tmp = info.TempPath();
   auto alive = [&] { return generation == generation_; };
+  bool transferEnded = false;
+  auto transferDone = [&] {
+    if (transferEnded) return;
+    transferEnded = true;
+    if (auto done = onTransferDone) {
+      try {
+        done(self);
+      } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+      }
+    }
+  };
   auto end = [&](std::string why) {
     error = std::move(why);
     Release();
     isDone = true;
     running_ = false;
+    transferDone();
+    if (!alive()) return;  // the transfer handler disposed or recycled the task
     if (auto done = onComplete) {
       try {
         done(self);
@@ -338,7 +353,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     if (!expected || !settled) return;
     const long code = mRequest->responseCode();
     if (!digest_ && (code == 206 || (code == 200 && mRequest->downloadedBytes() > 0)))
-      digest_ = std::make_unique<Asset::FileDigest>(tmp, true, true);
+      digest_ = std::make_unique<Asset::FileDigest>(tmp, true, flushToDisk);
     if (digest_) digest_->Grow();
   };
 
@@ -367,6 +382,8 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   const ErrorKind kind = mRequest->errorKind();
   const std::string requestError = mRequest->error();
   mRequest.reset();
+  transferDone();
+  if (!alive()) co_return;
   std::error_code ec;
   // 416: the temporary file already reaches the end of the remote file, or is longer. It
   // counts only if it is exactly what is expected.
@@ -396,7 +413,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
   }
-  if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), true);
+  if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), flushToDisk);
   digest_->Finish();
   while (!digest_->Ready()) {
     co_yield Engine::NextStep{};

@@ -76,6 +76,10 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   // A GET that receives nothing for this many seconds (or cannot connect within it)
   // fails like a dropped connection, so a silent peer cannot hold the download forever.
   static inline double stallSeconds = 30.0;
+  // Whether a finished file is flushed to the disk before it is moved into place. With it
+  // a power loss leaves the target old or new; without it only a killed or crashed
+  // process does (the benchmark measures both).
+  static inline bool flushToDisk = true;
 
   // From the pool when it is not empty, else new; initialised with the record.
   static Ptr Create(DownloadInfo info, HeadHandler onHead = {}, DataHandler onData = {}, CompleteHandler onDone = {});
@@ -111,6 +115,10 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   DataHandler onReceiveData;
   CompleteHandler onComplete;
   std::optional<Expected> expected;
+  // Called once when the network part has ended (before the file is checked and moved,
+  // and before onComplete), however the task ends: a queue may start the next download
+  // while this one's file is still being checked.
+  CompleteHandler onTransferDone;
 
   static std::size_t PoolSize();
   static void ClearPoolForTests();

@@ -118,6 +118,9 @@ void FileDigest::Work() {
         out.error = "MD5 digest update failed";
         return deliver();
       }
+      // Writeback of what is complete starts now, so that the flush at the end waits for
+      // little more than the last chunk.
+      if (sync_) ::sync_file_range(fd, offset, n, SYNC_FILE_RANGE_WRITE);
       offset += n;
       std::lock_guard lock(mutex_);
       if (stop_) return;
@@ -129,7 +132,7 @@ void FileDigest::Work() {
     if (!waitForMore(finished)) return;
   }
 
-  if (sync_ && ::fsync(fd) != 0) {
+  if (sync_ && ::fdatasync(fd) != 0) {
     fail("cannot flush", errno);
     return deliver();
   }

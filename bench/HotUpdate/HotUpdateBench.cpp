@@ -34,6 +34,7 @@
 #include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Asset/BundleVersion.h"
+#include "T7Framework/Asset/DownloadTask.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Utils/FileUtility.h"
@@ -238,7 +239,10 @@ void Report(benchmark::State& state, const std::string& name, double ours, doubl
   SummaryLine(name, ours, baseline, baseName, target);
 }
 
-void DownloadCase(benchmark::State& state, int count, std::size_t size, const std::string& name, double target) {
+void DownloadCase(benchmark::State& state, int count, std::size_t size, std::string name, double target) {
+  const bool flush = state.range(0) != 0;
+  Network::DownloadTask::flushToDisk = flush;
+  name += flush ? ", files flushed to the disk" : ", files left to the page cache";
   auto& w = World::Get();
   std::vector<std::pair<std::string, std::string>> bundles;
   std::vector<std::string> paths;
@@ -258,6 +262,7 @@ void DownloadCase(benchmark::State& state, int count, std::size_t size, const st
     ++n;
   }
   Report(state, name, ours / n, curl / n, "curl", target);
+  Network::DownloadTask::flushToDisk = true;
 }
 
 void BM_LargeBundles(benchmark::State& state) { DownloadCase(state, 10, 50u << 20, "10 bundles of 50 MB", 1.25); }
@@ -336,8 +341,9 @@ void BM_Manifests(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Manifests)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SmallBundles)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LargeBundles)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument: 1 flushes every finished file to the disk (the default), 0 does not.
+BENCHMARK(BM_SmallBundles)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
+BENCHMARK(BM_LargeBundles)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Engine/Core/Time.h"
+#include "Engine/Net/Http.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Utils/MD5Helper.h"
@@ -73,6 +74,7 @@ TEST_F(HotfixPassTest, FiveBundlesStartOnFiveFramesNeverMoreThanTwoAtOnce) {
   std::size_t queued = Hfm().QueuedCount();
   EXPECT_EQ(queued, 4u);
   int most = 0;
+  std::size_t mostRequests = 0;  // requests in flight, seen from the HTTP layer
   const auto start = std::chrono::steady_clock::now();
   while (completions == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
     if (Hfm().QueuedCount() < queued) {
@@ -81,12 +83,14 @@ TEST_F(HotfixPassTest, FiveBundlesStartOnFiveFramesNeverMoreThanTwoAtOnce) {
       queued = Hfm().QueuedCount();
     }
     most = std::max(most, Hfm().currentDownloadCount);
+    mostRequests = std::max(mostRequests, Engine::Net::HttpClient::ActiveCount());
     Frames(1);
   }
   Frames(3);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(startFrames.size(), 5u);
   EXPECT_EQ(most, 2);
+  EXPECT_LE(mostRequests, 2u);
   ASSERT_FALSE(progress.empty());
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(progress.back(), 100);
