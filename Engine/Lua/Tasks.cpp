@@ -81,6 +81,13 @@ struct FrameWait {
   void await_resume() const noexcept {}
 };
 
+Async::Task<void> ReportIfUnobserved(std::shared_ptr<ScriptTask> task, std::weak_ptr<EnvCore> wcore, ScriptError error) {
+  FrameWait next;
+  co_await next;
+  auto core = wcore.lock();
+  if (!task->observed && core && core->L) Env::ReportUnhandled(core->L, error);
+}
+
 Async::Task<void> Drive(std::shared_ptr<Driven> d, int nargs) {
   for (;;) {
     auto core = d->core.lock();
@@ -113,7 +120,9 @@ Async::Task<void> Drive(std::shared_ptr<Driven> d, int nargs) {
       Unregister(L, co);
       bool observed = d->task->observed;
       d->task->Fail(message, trace);
-      if (!observed) Env::ReportUnhandled(L, ScriptError(ErrorKind::Runtime, message, trace));
+      // A coroutine that fails before its first wait fails inside Start, before the caller
+      // holds the task: the caller gets until the next frame to look at the failure.
+      if (!observed) Async::Forget(ReportIfUnobserved(d->task, d->core, ScriptError(ErrorKind::Runtime, message, trace)));
       co_return;
     }
     // Yielded: await(task) passes the marker and the task; anything else waits a frame.
