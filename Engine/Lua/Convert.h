@@ -439,3 +439,8 @@ struct Stack<FormatArg> {
 };
 
 }  // namespace Engine::Lua
+
+// Tasks convert as script task objects. Every file that sees the conversions must see this
+// one too: a file without it would push a task as an unregistered object, and since the
+// linker keeps one copy of each shared instantiation, break other files' bindings as well.
+#include "Engine/Lua/Tasks.h"
