@@ -7,22 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include "T7Framework/Utils/MD5Helper.h"
 
 namespace T7Framework::Asset {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
-
-std::string Hex(const unsigned char* md, unsigned len) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out(len * 2, '0');
-  for (unsigned i = 0; i < len; ++i) {
-    out[2 * i] = kDigits[md[i] >> 4];
-    out[2 * i + 1] = kDigits[md[i] & 15];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -144,7 +137,7 @@ void FileDigest::Work() {
       out.error = "MD5 digest final failed";
       return deliver();
     }
-    out.md5 = Hex(md, len);
+    out.md5 = Utils::MD5Helper::ToHex(std::span<const std::uint8_t>(md, len), "x2");
   }
   deliver();
 }
