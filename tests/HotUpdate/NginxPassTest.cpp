@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tests/HotUpdate/HotUpdateFixture.h"
 #include "tools/pack/Pack.h"
@@ -53,13 +55,24 @@ class StaticCdnPassTest : public HotUpdateTest,
   static constexpr std::size_t kBigBytes = 12 << 20;
 
   // Content with one large bundle (so that a pass can be caught in the middle of it) and
-  // a few small ones, packed into the update location of h1.
+  // a few small ones, packed into the update location of h1. Packing compresses, which
+  // takes seconds for a large random file under the sanitizers, so the packed output is
+  // kept in the build folder for every later test process (made beside it, renamed in).
   std::vector<BundleVersion> PackContent() {
-    t7test::TempDir content;
-    content.Write("bundles/big/a/blob.bytes", Bytes(kBigBytes, 5));
-    content.Write("bundles/small/b/b.txt", "small bundle b");
-    content.Write("bundles/small/c/c.txt", "small bundle c");
-    Tools::Pack::Pack(content.path(), Location("h1"));
+    const fs::path cache = t7test::BinDir() / "tests" / "HotUpdate" / "packed-static-cdn-v1";
+    if (!fs::exists(cache / "internal.json")) {
+      t7test::TempDir content;
+      content.Write("bundles/big/a/blob.bytes", Bytes(kBigBytes, 5));
+      content.Write("bundles/small/b/b.txt", "small bundle b");
+      content.Write("bundles/small/c/c.txt", "small bundle c");
+      const fs::path fresh = cache.string() + "." + std::to_string(::getpid());
+      Tools::Pack::Pack(content.path(), fresh);
+      std::error_code ec;
+      fs::rename(fresh, cache, ec);
+      if (ec) fs::remove_all(fresh, ec);  // another process was first
+    }
+    fs::create_directories(Location("h1"));
+    fs::copy(cache, Location("h1"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return Published();
   }
   std::vector<BundleVersion> Published() {
