@@ -413,14 +413,17 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
   }
-  if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), flushToDisk);
-  digest_->Finish();
-  while (!digest_->Ready()) {
-    co_yield Engine::NextStep{};
-    if (!alive()) co_return;
+  Asset::FileDigest::Result checked;
+  if (expected || flushToDisk) {
+    if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), flushToDisk);
+    digest_->Finish();
+    while (!digest_->Ready()) {
+      co_yield Engine::NextStep{};
+      if (!alive()) co_return;
+    }
+    checked = digest_->result();
+    digest_.reset();
   }
-  const Asset::FileDigest::Result checked = digest_->result();
-  digest_.reset();
   if (!checked.error.empty()) {
     end(url + " download error: " + checked.error);
     co_return;

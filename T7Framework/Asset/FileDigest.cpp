@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,9 +98,20 @@ void FileDigest::Work() {
     return deliver();
   }
 
-  std::vector<unsigned char> buffer(kChunk);
   std::int64_t offset = 0;
-  for (;;) {
+  if (!hash_) {
+    // Nothing to read: wait for the end, then flush.
+    while (!finished)
+      if (!waitForMore(finished)) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      fail("cannot read", errno);
+      return deliver();
+    }
+    offset = st.st_size;
+  }
+  std::vector<unsigned char> buffer(hash_ ? kChunk : 0);
+  while (hash_) {
     ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -107,7 +119,7 @@ void FileDigest::Work() {
       return deliver();
     }
     if (n > 0) {
-      if (hash_ && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1) {
+      if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1) {
         out.error = "MD5 digest update failed";
         return deliver();
       }
