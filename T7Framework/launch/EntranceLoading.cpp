@@ -51,6 +51,19 @@ void EntranceLoading::Close() {
   w->Dispose();
 }
 
+void EntranceLoading::Dispose() {
+  if (btnRepair) btnRepair->onClick.Remove(repairHandler_);
+  if (btnAiHelper) btnAiHelper->onClick.Remove(aiHelperHandler_);
+  doRandomTips = false;
+  progressBar = nullptr;
+  sfx29011 = sfx29012 = nullptr;
+  btnRepair = btnAiHelper = nullptr;
+  progressTxt = tipsTxt = nullptr;
+  n11 = nullptr;
+  langCtrl = nullptr;
+  Window::Dispose();
+}
+
 void EntranceLoading::OnInit() {
   auto* content = LaunchUI::CreateContent(*this, "EntranceLoading");
   progressBar = LaunchUI::Child<Engine::UI::ProgressBar>(content, "processBar", "progress bar");
@@ -107,7 +120,7 @@ std::string EntranceLoading::ProgressText() const {
 }
 
 void EntranceLoading::ShowLangDiff() {
-  if (!btnRepair) return;
+  if (!btnRepair || !btnAiHelper || !langCtrl || !n11) return;
   btnRepair->SetTitle(Language::Get("Set_Btn_Refinement"));
   btnAiHelper->SetTitle(Language::Get("Set_Btn_CustomService"));
   bool russian = Language::useLanguageType == EnumLanguage::ru;

@@ -27,6 +27,10 @@ class EntranceLoading : public Engine::UI::Window {
 
   EntranceLoading();
 
+  // The launch routine may outlive the window (the scripts close it while it runs): the
+  // children go with the content, so their pointers are cleared and every use checks them.
+  void Dispose() override;
+
   // The bar to _value % over _duration seconds of frame time (at once for 0).
   void SetProgress(std::int32_t _value, float _duration);
   void ShowLangDiff();
