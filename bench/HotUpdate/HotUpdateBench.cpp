@@ -10,6 +10,7 @@
 // Each case reports its time and the baseline's as counters and the ratio between them;
 // a summary line per case follows the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,9 +202,15 @@ struct World {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const auto t0 = Clock::now();
+    // The parallel progress meter ignores --silent; its output goes nowhere.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("curl could not be started");
+    const int spawned = posix_spawnp(&pid, "curl", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) throw std::runtime_error("curl could not be started");
     int status = 0;
     waitpid(pid, &status, 0);
     const double s = Seconds(t0, Clock::now());
