@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -235,19 +237,41 @@ TEST(FileUtility, SaveByteOverADirectoryFailsAndLeavesNoScratch) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A write cut off by the file size limit (which binds root too, unlike permissions) and,
+// for other users, a directory that cannot take the scratch file.
 TEST(FileUtility, SaveByteFailureKeepsOldContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   t7test::TempDir dir;
-  auto file = dir.Write("locked/f.txt", "old");
-  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  try {
-    FileUtility::SaveByte(file.string(), std::string_view("new"));
-    ADD_FAILURE() << "write into a read-only directory succeeded";
-  } catch (const fs::filesystem_error& e) {
-    EXPECT_NE(std::string(e.what()).find("f.txt"), std::string::npos) << e.what();
+  auto file = dir.Write("limited/f.txt", "old");
+  {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    try {
+      FileUtility::SaveByte(file.string(), std::string(64 * 1024, 'n'));
+    } catch (const fs::filesystem_error& e) {
+      error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_NE(error.find("write failed"), std::string::npos) << error;
+    EXPECT_NE(error.find("f.txt"), std::string::npos) << error;
+    EXPECT_EQ(Tree(dir / "limited"), std::set<std::string>{"f.txt=old"});
   }
-  fs::permissions(dir / "locked", fs::perms::owner_all);
-  EXPECT_EQ(Slurp(file), "old");
+  if (::geteuid() != 0) {
+    fs::permissions(dir / "limited", fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+      FileUtility::SaveByte(file.string(), std::string_view("new"));
+      ADD_FAILURE() << "write into a read-only directory succeeded";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_NE(std::string(e.what()).find("f.txt"), std::string::npos) << e.what();
+    }
+    fs::permissions(dir / "limited", fs::perms::owner_all);
+    EXPECT_EQ(Slurp(file), "old");
+  }
 }
 
 }  // namespace
