@@ -4,6 +4,7 @@
 
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
+#include "tests/support/LuaTestEnv.h"
 
 struct lua_State;
 namespace ALBasicProtocolPack {
@@ -23,9 +24,6 @@ const char* kPrelude = R"lua(
   C = ALBasicProtocolPack.ALProtocolCommon
   function hex(s)
     return (s:gsub(".", function(c) return string.format("%02X", c:byte()) end))
-  end
-  function eq(got, want, what)
-    if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
   end
 )lua";
 
@@ -103,14 +101,13 @@ TEST(ALProtocolLua, ScriptsReachTheWholeCodec) {
     SCOPED_TRACE(c.name);
     Engine::Lua::Env env;
     try {
+      t7test::InstallLuaChecks(env);
       env.Run(kPrelude, "prelude");
       env.Run(c.script, c.name);
     } catch (const Engine::Lua::ScriptError& e) {
       ADD_FAILURE() << e.Describe();
     }
-    env.FullGc();
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
 }
 

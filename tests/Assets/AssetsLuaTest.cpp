@@ -7,14 +7,12 @@
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Asset/SpriteIdToURLConfig.h"
 #include "tests/Assets/AssetsFixture.h"
+#include "tests/support/LuaTestEnv.h"
 #include "tools/pack/Pack.h"
 
 namespace {
 
 const char* kScript = R"lua(
-  local function eq(got, want, what)
-    if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
-  end
   local A = T7Framework.Asset
   local assets = A.Assets.Instance
   assets:Init()
@@ -126,6 +124,7 @@ TEST_F(AssetsLuaTest, ScriptsReachTheLoaderTablesAndBundles) {
     Engine::Lua::Env env;
     try {
       env.Run("fontsPath = [==[" + fonts.string() + "]==]", "setup");
+      t7test::InstallLuaChecks(env);
       env.Run(kScript, "assets");
       for (int i = 0; i < 30 && !env.Eval<bool>("return done == true", "poll"); ++i) Frames(1);
       EXPECT_TRUE(env.Eval<bool>("return done == true", "done"));
@@ -136,9 +135,7 @@ TEST_F(AssetsLuaTest, ScriptsReachTheLoaderTablesAndBundles) {
     for (auto& l : logs)
       if (l.type == Engine::LogType::Exception) ADD_FAILURE() << l.condition;
     env.Run("got = nil fontsPath = nil", "drop");
-    env.FullGc();
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
   T7Framework::Asset::PreloadAtlasPackageConfig::ResetForTests();
   T7Framework::Asset::SpriteIdToURLConfig::ResetForTests();

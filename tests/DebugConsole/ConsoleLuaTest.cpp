@@ -4,6 +4,7 @@
 #include "Engine/Lua/Env.h"
 #include "T7Framework/Utils/EngineLogListener.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LuaTestEnv.h"
 
 struct lua_State;
 namespace T7Framework::Utils {
@@ -18,9 +19,7 @@ class ConsoleLuaTest : public t7test::EngineTest {
  protected:
   void TearDown() override {
     T7Framework::Utils::EngineLogListener::Dispose();
-    env.Run("collectgarbage()", "gc");
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
     EngineTest::TearDown();
   }
   Engine::Lua::Env env;

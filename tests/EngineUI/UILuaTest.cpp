@@ -5,6 +5,7 @@
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "tests/EngineUI/UIFixture.h"
+#include "tests/support/LuaTestEnv.h"
 
 struct lua_State;
 namespace Engine::UI {
@@ -15,31 +16,18 @@ namespace {
 
 [[maybe_unused]] void (*volatile g_keep[])(lua_State*) = {&Engine::UI::BindUI};
 
-const char* kPrelude = R"lua(
-  UI = Engine.UI
-  function eq(got, want, what)
-    if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
-  end
-  function fails(fn, needle, what)
-    local ok, err = pcall(fn)
-    if ok then error(what .. ": no error", 2) end
-    if not tostring(err):find(needle, 1, true) then error(what .. ": unexpected error " .. tostring(err), 2) end
-  end
-)lua";
-
 class UILuaTest : public t7test::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    env.Run(kPrelude, "prelude");
+    t7test::InstallLuaChecks(env);
+    env.Run("UI = Engine.UI", "prelude");
     env.Run("packageFile = '" + (t7test::SourceDir() / "samples/demo/packaged/Loading/ui/EntranceLoading").string() + "'",
             "paths");
   }
   void TearDown() override {
     Engine::UI::ResetAllForTests();  // drops the handlers that hold script functions
-    env.Run("collectgarbage()", "gc");
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
     UITest::TearDown();
   }
   Engine::Lua::Env env;

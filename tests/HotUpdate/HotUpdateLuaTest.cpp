@@ -8,14 +8,12 @@
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/LuaTestEnv.h"
 
 namespace hotupdate {
 namespace {
 
 const char* kScript = R"lua(
-  local function eq(got, want, what)
-    if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
-  end
   local A = T7Framework.Asset
   local N = T7Framework.Network
   local M = A.AssetVersionManager
@@ -145,6 +143,7 @@ TEST_F(HotUpdateLuaTest, ScriptsReachTheManifestsTasksAndQueue) {
       set("fileMd5", T7Framework::Utils::MD5Helper::ToMD5(file));
       set("twoMd5", EntryOf({"b/two", "second bundle"}).md5);
       env.Run("fileSize = " + std::to_string(file.size()), "setup");
+      t7test::InstallLuaChecks(env);
       env.Run(kScript, "hotupdate");
       StepUntil([&] { return env.Eval<bool>("return done == true", "poll"); });
       EXPECT_TRUE(env.Eval<bool>("return done == true", "done"));
@@ -157,9 +156,7 @@ TEST_F(HotUpdateLuaTest, ScriptsReachTheManifestsTasksAndQueue) {
     EXPECT_EQ(ReadFile(persistent / "copy/internal.json"), ReadFile(streaming / "internal.json"));
     EXPECT_EQ(ReadFile(persistent / "languages/zh_cn"), "language tables");
     Hfm().ResetForTests();  // lets go of the script's callbacks
-    env.FullGc();
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
 }
 

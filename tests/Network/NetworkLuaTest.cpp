@@ -9,6 +9,7 @@
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/launch/GameConfig.h"
 #include "tests/Network/WebFixture.h"
+#include "tests/support/LuaTestEnv.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ using Engine::Lua::Bytes;
 const char* kScript = R"lua(
 local N = T7Framework.Network
 local P = N.PHP
-local function eq(got, want, what)
-  if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
-end
 
 job = Engine.Async.Start(function()
   local U = P.PHP_URL
@@ -169,6 +167,7 @@ TEST_F(NetworkLuaTest, EveryExposedMemberFromAScript) {
         return out;
       });
   env.Run("host = '" + ServeHost() + "'", "setup");
+  t7test::InstallLuaChecks(env);
   env.Run(kScript, "network_test");
   StepUntil([&] { return env.Eval<bool>("return job:IsDone()", "poll"); });
   ASSERT_TRUE(env.Eval<bool>("return job:IsDone()", "poll"));

@@ -8,6 +8,7 @@
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
+#include "tests/support/LuaTestEnv.h"
 #include "tests/support/TempDir.h"
 
 struct lua_State;
@@ -23,17 +24,6 @@ namespace {
                                                           &T7Framework::Utils::BindStringUtility,
                                                           &T7Framework::Utils::BindSerializablePropDictionary};
 
-const char* kPrelude = R"lua(
-  U = T7Framework.Utils
-  function eq(got, want, what)
-    if got ~= want then error(what .. ": got " .. tostring(got) .. ", want " .. tostring(want), 2) end
-  end
-  function fails(fn, needle, what)
-    local ok, err = pcall(fn)
-    if ok then error(what .. ": no error", 2) end
-    if not tostring(err):find(needle, 1, true) then error(what .. ": unexpected error " .. tostring(err), 2) end
-  end
-)lua";
 
 struct Case {
   const char* name;
@@ -141,15 +131,14 @@ TEST(UtilsLua, ScriptsReachTheUtilities) {
     t7test::TempDir dir;
     Engine::Lua::Env env;
     try {
-      env.Run(kPrelude, "prelude");
+      t7test::InstallLuaChecks(env);
+      env.Run("U = T7Framework.Utils", "prelude");
       env.Run("root = [==[" + dir.str() + "]==]", "root");
       env.Run(c.script, c.name);
     } catch (const Engine::Lua::ScriptError& e) {
       ADD_FAILURE() << e.what();
     }
-    env.FullGc();
-    env.Tick();
-    EXPECT_EQ(env.Dispose(), 0);
+    EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
 }
 
@@ -167,9 +156,7 @@ TEST(UtilsLua, PackagedFilesFromScripts) {
     Engine::FrameLoop::Main().Step(0.016);
   EXPECT_EQ(env.Eval<std::string>("return task:GetResult()", "result"), "42");
   env.Run("task = nil", "drop");
-  env.FullGc();
-  env.Tick();
-  EXPECT_EQ(env.Dispose(), 0);
+  EXPECT_EQ(t7test::CollectAndDispose(env), 0);
 }
 
 }  // namespace
