@@ -438,6 +438,14 @@ struct Stack<FormatArg> {
   }
 };
 
+// The arguments from `firstIndex` to the top of the stack, as the items of a format; a
+// nil stays as a null item so that later placeholders keep their positions.
+inline FormatArgs FormatArgsFrom(lua_State* L, int firstIndex) {
+  FormatArgs args;
+  for (int i = firstIndex; i <= lua_gettop(L); ++i) args.push_back(Stack<FormatArg>::Get(L, i));
+  return args;
+}
+
 }  // namespace Engine::Lua
 
 // Tasks convert as script task objects. Every file that sees the conversions must see this

@@ -6,17 +6,13 @@
 namespace T7Framework::Utils {
 namespace {
 
-Engine::FormatArgs Rest(lua_State* L, int from) {
-  Engine::FormatArgs args;
-  for (int i = from; i <= lua_gettop(L); ++i) args.push_back(Engine::Lua::Stack<Engine::FormatArg>::Get(L, i));
-  return args;
-}
+using Engine::Lua::FormatArgsFrom;
 
 void BindLog(lua_State* L) {
   Engine::Lua::StaticClass(L, "T7Framework.Utils.Log")
-      .Static("I", [](const std::string& format, lua_State* s) { Log::I(format, Rest(s, 2)); })
-      .Static("W", [](const std::string& format, lua_State* s) { Log::W(format, Rest(s, 2)); })
-      .Static("E", [](const std::string& format, lua_State* s) { Log::E(format, Rest(s, 2)); })
+      .Static("I", [](const std::string& format, lua_State* s) { Log::I(format, FormatArgsFrom(s, 2)); })
+      .Static("W", [](const std::string& format, lua_State* s) { Log::W(format, FormatArgsFrom(s, 2)); })
+      .Static("E", [](const std::string& format, lua_State* s) { Log::E(format, FormatArgsFrom(s, 2)); })
       .StaticProperty("enable", &Log::enable);
 }
 

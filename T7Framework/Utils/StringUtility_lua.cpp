@@ -14,11 +14,7 @@
 namespace T7Framework::Utils {
 namespace {
 
-Engine::FormatArgs Rest(lua_State* L, int from) {
-  Engine::FormatArgs args;
-  for (int i = from; i <= lua_gettop(L); ++i) args.push_back(Engine::Lua::Stack<Engine::FormatArg>::Get(L, i));
-  return args;
-}
+using Engine::Lua::FormatArgsFrom;
 
 template <bool (*Test)(char16_t)>
 void AddLetterTest(Engine::Lua::StaticClass& c, const char* name) {
@@ -48,8 +44,9 @@ bool IsNullValue(lua_State* L) {
 void BindStringUtility(lua_State* L) {
   using S = StringUtility;
   Engine::Lua::StaticClass s(L, "T7Framework.Utils.StringUtility");
-  s.Static("Contact", [](lua_State* st) { return S::Contact(Rest(st, 1)); })
-      .Static("Format", [](const std::string& content, lua_State* st) { return S::Format(content, Rest(st, 2)); })
+  s.Static("Contact", [](lua_State* st) { return S::Contact(FormatArgsFrom(st, 1)); })
+      .Static("Format",
+              [](const std::string& content, lua_State* st) { return S::Format(content, FormatArgsFrom(st, 2)); })
       .Static("FirstUpper", [](std::string_view text) { return S::FirstUpper(text); })
       .Static("UnicodeToString", [](std::string_view text) { return S::UnicodeToString(text); })
       .Static("ToMD5x2", [](std::string_view text) { return S::ToMD5x2(text); })
