@@ -167,11 +167,10 @@ void EntranceLoading::BtnAiHelperOnClick() {
 }
 
 Engine::Async::Task<void> EntranceLoading::DoShowAIHelper() {
-  // The customer-service screen belongs to the phone SDK; desktop and debug builds, and
-  // builds where it never initialised, do nothing here.
-  if (!Engine::Application::isMobilePlatform() || GameConfig::BuildType != EnumBuildType::Release ||
-      !isAIHelperInit || btnAiHelperClickProtect)
-    co_return;
+  // The customer-service screen belongs to the phone SDK, whose bridge this build does not
+  // have yet; until it does, isAIHelperInit never becomes true and the button does nothing,
+  // as it does on desktop and in debug builds.
+  // FIXME: send the user information and open the screen once the SDK bridge exists.
   co_return;
 }
 
