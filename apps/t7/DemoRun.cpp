@@ -205,6 +205,8 @@ DemoResult RunDemo(const DemoOptions& options) {
   run.yes = options.yes;
   run.quiet = options.quiet;
   run.timeoutSeconds = options.timeoutSeconds;
+  run.debugLog = options.debugLog;
+  run.screenshot = options.screenshot;
   try {
     result.report = t7app::RunGame(run);
   } catch (...) {

@@ -67,6 +67,8 @@ struct DemoOptions {
   double fps = 60;
   double timeoutSeconds = 300;
   std::string httpFaults;
+  bool debugLog = false;
+  std::string screenshot;  // as t7 run's --screenshot
 };
 
 struct DemoResult {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -45,9 +46,9 @@ class TerminalView {
     tty_ = isatty(STDERR_FILENO) != 0;
   }
 
-  void Frame() {
+  void Frame(bool answerDialogs = true) {
     ObserveProgress();
-    ObserveDialogs();
+    if (answerDialogs) ObserveDialogs();
   }
 
   void Finish() {
@@ -146,6 +147,43 @@ class TerminalView {
   std::string lastLine_;
 };
 
+// Takes the picture of the first confirm dialog. While the dialog waits for its picture it
+// must not be answered, so the terminal view leaves it alone until then.
+class DialogScreenshot {
+ public:
+  explicit DialogScreenshot(std::string path) : path_(std::move(path)) {}
+
+  bool active() const { return !path_.empty(); }
+  bool taken() const { return taken_; }
+  bool holdsDialogs() const { return active() && !taken_; }
+
+  void Frame() {
+    if (!active() || taken_) return;
+    if (requested_) {
+      if (Engine::GameWindow::screenshotPending()) return;
+      taken_ = true;
+      std::fprintf(stderr, "screenshot saved to %s\n", path_.c_str());
+      Engine::Application::Quit(0);
+      return;
+    }
+    auto dialog = CommonComfirm::instance;
+    bool up = dialog && dialog->isShowing() && !dialog->isHiding();
+    settled_ = up ? settled_ + 1 : 0;
+    if (settled_ >= kSettleFrames) {
+      Engine::GameWindow::RequestScreenshot(path_);
+      requested_ = true;
+    }
+  }
+
+ private:
+  // Frames a dialog stays up before its picture: its show tween has finished by then.
+  static constexpr int kSettleFrames = 30;
+  std::string path_;
+  int settled_ = 0;
+  bool requested_ = false;
+  bool taken_ = false;
+};
+
 }  // namespace
 
 RunReport RunGame(const RunOptions& options) {
@@ -164,6 +202,8 @@ RunReport RunGame(const RunOptions& options) {
     persistent = tmpl;
   }
   fs::create_directories(persistent);
+  if (!options.screenshot.empty() && !options.window) throw std::runtime_error("--screenshot needs --window");
+  if (options.debugLog) std::ofstream(fs::path(persistent) / "debugLog").put('\n');
 
   auto entrance = T7Framework::EntranceFile::Load((game / T7Framework::EntranceFile::kFileName).string());
   Engine::Application::setPlatform(*platform);
@@ -173,6 +213,7 @@ RunReport RunGame(const RunOptions& options) {
   T7Framework::WireShellServices();
 
   TerminalView view(report, options);
+  DialogScreenshot shot(options.screenshot);
   int observer = T7Framework::SDKTool::AddObserver([&](const T7Framework::SDKTool::StepReport& r) {
     report.steps.push_back(r.stepId);
     view.OnStep(r.stepId);
@@ -183,7 +224,8 @@ RunReport RunGame(const RunOptions& options) {
   int frameHook = Engine::FrameLoop::Main().Add(Engine::FramePhase::EndOfFrame, [&] {
     if (!loading.Valid() && EntranceLoading::instance && EntranceLoading::instance->loadingTask().Valid())
       loading = EntranceLoading::instance->loadingTask();
-    view.Frame();
+    shot.Frame();
+    view.Frame(!shot.holdsDialogs());
   });
 
   if (options.window) Engine::GameWindow::Open();
@@ -226,6 +268,7 @@ RunReport RunGame(const RunOptions& options) {
   view.Finish();
 
   report.entryScriptStarted = loading.IsDone() && !loading.IsFaulted();
+  report.screenshotTaken = shot.taken();
   auto& hot = T7Framework::Asset::AssetHotfixManager::Instance();
   report.downloadBytes = hot.DownloadedSize;
   if (std::find(report.steps.begin(), report.steps.end(), 924) != report.steps.end())
@@ -235,6 +278,10 @@ RunReport RunGame(const RunOptions& options) {
   T7Framework::SDKTool::RemoveObserver(observer);
   if (options.window) Engine::GameWindow::Close();
   report.exitCode = timedOut ? 2 : loading.IsFaulted() || e->routine().IsFaulted() ? 1 : Engine::Application::exitCode();
+  if (shot.active() && !shot.taken()) {
+    std::fprintf(stderr, "no confirm dialog was shown: no screenshot taken\n");
+    if (report.exitCode == 0) report.exitCode = 1;
+  }
   report.seconds = std::chrono::duration<double>(clock::now() - started).count();
   return report;
 }

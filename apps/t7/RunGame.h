@@ -22,6 +22,12 @@ struct RunOptions {
   bool quiet = false;           // no terminal progress view
   // Real seconds after which a boot that has not quit is stopped with exit code 2 (0: none).
   double timeoutSeconds = 0;
+  // Switches on the on-screen log console and the protocol traffic view, as the "debugLog"
+  // marker in the persistent directory does on a device.
+  bool debugLog = false;
+  // With a window: saves it as a PNG once the first confirm dialog has settled on screen,
+  // then quits (exit code 0); a run that shows no dialog fails.
+  std::string screenshot;
 };
 
 // What a run went through, for summaries and tests.
@@ -33,6 +39,7 @@ struct RunReport {
   std::int64_t downloadBytes = 0;    // bytes the hot update downloaded
   int downloadedBundles = 0;
   bool entryScriptStarted = false;
+  bool screenshotTaken = false;
   double seconds = 0;  // real time from start to quit
 };
 

@@ -20,6 +20,9 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_flag("--yes", opts->yes, "answer every dialog with its confirming button");
   cmd->add_flag("--quiet", opts->quiet, "no progress view");
   cmd->add_option("--timeout", opts->timeoutSeconds, "give up after this many seconds (exit code 2)");
+  cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
+  cmd->add_option("--screenshot", opts->screenshot,
+                  "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
   cmd->callback([opts] {
     try {
       auto report = t7app::RunGame(*opts);

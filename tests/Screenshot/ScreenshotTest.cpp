@@ -107,6 +107,48 @@ TEST(ScreenshotTest, DialogCaptionsAndConsoleBadgeAreDrawn) {
   EXPECT_GT(CountNear(img, counts, white), 40) << "no counts on the badge";
 }
 
+#ifdef T7_PROGRAM
+// Pixels of the whole picture close to the colour.
+int CountNear(const Engine::PngImage& img, Rgb colour, int tolerance = 12) {
+  return CountNear(img, nlohmann::json{0, 0, img.width, img.height}, colour, tolerance);
+}
+
+// The shipped program in a window: the demo with its bundle downloads refused, so that the
+// hot update stops at its retry dialog, and with the log console switched on.
+TEST(ScreenshotTest, T7DemoDrawsTheRetryDialogAndTheConsoleBadge) {
+  std::string prefix;
+  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+
+  t7test::TempDir work, persistent;
+  const std::string png = (work / "shot.png").string();
+  const std::string command = std::string(kChildEnv) + " " + prefix + "'" T7_PROGRAM "' demo --work '" + work.str() +
+                              "' --persistent '" + persistent.str() +
+                              "' --window --debug-log --faults '/res*/lua/*:status=503' --screenshot '" + png +
+                              "' --timeout 120 </dev/null";
+  CommandResult run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = RunCommand(command);
+    if (run.output.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_NE(run.output.find("screenshot saved to"), std::string::npos) << run.output;
+  // The dialog it stopped at is the retry offer; nothing answered it.
+  EXPECT_NE(run.output.find("An update of 0 MB is ready"), std::string::npos) << run.output;
+
+  Engine::PngImage img = Engine::ReadPng(png);
+  ASSERT_GT(img.width, 0);
+  // The dialog: its frame, its title caption and its button with a white caption.
+  EXPECT_GT(CountNear(img, {0x25, 0x30, 0x3D}), 50'000) << "no dialog frame";
+  EXPECT_GT(CountNear(img, {0xFF, 0xE0, 0x8A}, 40), 30) << "no title text drawn";
+  EXPECT_GT(CountNear(img, {0x3A, 0x6E, 0xA5}), 1'000) << "no dialog button";
+  // The badge: its info, warning and error icons.
+  EXPECT_GT(CountNear(img, {51, 115, 204}), 1'000) << "no info icon";
+  EXPECT_GT(CountNear(img, {217, 179, 26}), 1'000) << "no warning icon";
+  EXPECT_GT(CountNear(img, {204, 51, 51}), 1'000) << "no error icon";
+}
+#endif
+
 TEST(ScreenshotTest, WithoutADisplayTheWindowFailsClearly) {
   CommandResult run = RunCommand(std::string(kChildEnv) + " SDL_VIDEODRIVER=x11 DISPLAY=:87654 '" T7_SCREENSHOT_APP "' --out /dev/null");
   EXPECT_EQ(run.exitCode, 2) << run.output;
