@@ -6,6 +6,11 @@
 // what ended up installed.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -117,6 +122,40 @@ TEST_F(LaunchFlowsTest, SocketServersAreReachedFromTheScripts) {
                          "sent R_002_001_Enter 002/001", "received A_002_001_Enter 002/001",
                          "received N_002_009_Notice 002/009", "sent R_002_004_PushLater 002/004",
                          "received N_002_009_Notice 002/009"}));
+}
+
+// The area's main login address refuses connections (a socket bound but not listening):
+// the scripts go on to its standby address.
+TEST_F(LaunchFlowsTest, LoginFallsBackToTheStandbyAddress) {
+  Install();
+  const int dead = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(dead, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::getsockname(dead, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  const std::string deadPort = std::to_string(ntohs(at.sin_port));
+  const std::string live = addresses.lsHost + ":" + std::to_string(addresses.lsPort);
+
+  int patched = 0;
+  for (auto& f : fs::directory_iterator(www.path() / "cdn/login_server/7/1")) {
+    auto doc = nlohmann::json::parse(t7demo::ReadText(f.path()));
+    doc["config"]["loginServerPort"] = deadPort;
+    doc["config"]["loopLSIpList"] = addresses.lsHost;
+    doc["config"]["loopLSPortList"] = std::to_string(addresses.lsPort);
+    t7demo::WriteText(f.path(), doc.dump());
+    ++patched;
+  }
+  ASSERT_GT(patched, 0);
+  const auto r = Boot();
+  ::close(dead);
+  ExpectPublishedScriptsRan(r);
+  if (ScriptSaid("login: this shell has no socket clients; skipped")) GTEST_SKIP() << "no socket clients bound for scripts";
+  EXPECT_TRUE(ScriptSaid("login: " + addresses.lsHost + ":" + deadPort + " did not answer"));
+  EXPECT_TRUE(ScriptSaid("login: reached standby address 1 (" + live + ")"));
+  EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
 }
 
 TEST_F(LaunchFlowsTest, SecondStartWithTheSameDataDownloadsNothing) {
