@@ -54,6 +54,11 @@ class LaunchFlowsTest : public LaunchTest {
     EXPECT_TRUE(r.entryScriptStarted);
     EXPECT_TRUE(ScriptSaid("content 2 (hot update)"));
     EXPECT_TRUE(ScriptSaid("ready"));
+    // Every boot that got ready heard its quit through the scripts' frame loops.
+    const auto lines = ScriptLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](auto& l) { return l.rfind("quit: heard by the scripts' loops", 0) == 0; }),
+              std::count(lines.begin(), lines.end(), "ready"));
   }
   // Download marks: 917 first, one per 10 %, rising.
   void ExpectDownloadMarks(const t7app::RunReport& r) {
