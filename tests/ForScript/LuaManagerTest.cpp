@@ -175,6 +175,21 @@ TEST_F(LuaManagerTest, WatchKeepsTheLastThousandMessages) {
   EXPECT_EQ(last.time.size(), 23u);
   EXPECT_EQ(last.time[19], ':');
   EXPECT_EQ(last.table.Get<int>("v"), 1);
+
+  // Names shorter than "R_mmm_sss" are kept, with what they hold of each id.
+  struct Short {
+    const char* name;
+    const char* main;
+    const char* sub;
+  };
+  for (const Short& c : {Short{"R_", "", ""}, Short{"A_12", "12", ""}, Short{"N_001_0", "001", "0"},
+                         Short{"R_001_02", "001", "02"}}) {
+    manager().Watch(4, msg(c.name));
+    const auto& w = LuaManager::protocolList.back();
+    EXPECT_EQ(w.protocolName, c.name);
+    EXPECT_EQ(w.mainId, c.main) << c.name;
+    EXPECT_EQ(w.subId, c.sub) << c.name;
+  }
 }
 
 TEST_F(LuaManagerTest, TranslateWritesLuaLikeText) {
