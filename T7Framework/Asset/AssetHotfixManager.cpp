@@ -1,5 +1,6 @@
 #include "T7Framework/Asset/AssetHotfixManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -84,6 +85,7 @@ void AssetHotfixManager::Reset() {
   for (auto& [raw, entry] : mDownloadTaskToBv) entry.first->Dispose();
   mDownLoadTaskList.clear();
   mDownloadTaskToBv.clear();
+  mTempInUse.clear();
 }
 
 void AssetHotfixManager::Start(ProgressHandler onProgress, CompleteHandler onComplete) {
@@ -105,13 +107,23 @@ Engine::Routine AssetHotfixManager::Run() {
     mFailedTasks.clear();
     retryChosen_ = false;
 
+    mTempInUse.clear();
+
     while (!mDownLoadTaskList.empty()) {
       if (currentDownloadCount <= 1) {
-        auto task = std::move(mDownLoadTaskList.front());
-        mDownLoadTaskList.pop_front();
-        // Counted first: a task that cannot even send its HEAD completes inside Start.
-        ++currentDownloadCount;
-        task->Start();
+        // The first queued task whose temporary file is free; one sharing it with a task
+        // still in flight waits for that task to complete.
+        auto next = std::find_if(mDownLoadTaskList.begin(), mDownLoadTaskList.end(), [this](const auto& t) {
+          return !mTempInUse.contains(t->mInfo->TempPath());
+        });
+        if (next != mDownLoadTaskList.end()) {
+          auto task = std::move(*next);
+          mDownLoadTaskList.erase(next);
+          // Counted first: a task that cannot even send its HEAD completes inside Start.
+          ++currentDownloadCount;
+          mTempInUse.insert(task->mInfo->TempPath());
+          task->Start();
+        }
       }
       co_yield Engine::NextStep{};
     }
@@ -164,6 +176,7 @@ void AssetHotfixManager::OnData(std::int32_t count) {
 
 void AssetHotfixManager::OnComplete(DownloadTask& task) {
   --mPendingChecks;
+  if (task.mInfo) mTempInUse.erase(task.mInfo->TempPath());
   auto it = mDownloadTaskToBv.find(&task);
   if (it == mDownloadTaskToBv.end()) return;
   const BundleVersion& bv = it->second.second;

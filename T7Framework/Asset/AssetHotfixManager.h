@@ -16,6 +16,7 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Engine/Async/Routine.h"
@@ -94,6 +95,9 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   std::deque<Network::DownloadTask::Ptr> mDownLoadTaskList;
   std::unordered_map<Network::DownloadTask*, std::pair<Network::DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
   std::deque<BundleVersion> mFailedTasks;
+  // Temporary files of the tasks started and not yet complete: two targets that differ
+  // only in their extension share one, and must not append to it at the same time.
+  std::unordered_set<std::string> mTempInUse;
   ProgressHandler mOnProgress;
   CompleteHandler mOnComplete;
   double mSpeedCheckTime = 0;

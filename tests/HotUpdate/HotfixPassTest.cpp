@@ -100,6 +100,21 @@ TEST_F(HotfixPassTest, FiveBundlesStartOnFiveFramesNeverMoreThanTwoAtOnce) {
   EXPECT_EQ(Hfm().CalculateTotalSize(), 0);
 }
 
+// "b.ab" and "b.bytes" share the temporary file "b.tmp": the second waits for the first
+// instead of appending to the same file, which would fail both on every retry.
+TEST_F(HotfixPassTest, TargetsSharingATemporaryFileDownloadOneAfterTheOther) {
+  Package({});
+  std::vector<Bundle> bundles{{"pack/b.ab", Bytes(300'000, 1)}, {"pack/b.bytes", Bytes(300'001, 2)}, {"pack/c", Bytes(1000, 3)}};
+  Publish("h1", bundles);
+  Publish("h2", bundles);
+  // The first body arrives slowly, so that the two would overlap.
+  server->SetFaults(FaultSet::Parse("GET /h*/res/pc/pack/b.ab:delay=300"));
+  EXPECT_EQ(RunPass(), 0);
+  EXPECT_EQ(Hfm().FailedCount(), 0u);
+  ExpectInstalled(bundles);
+  EXPECT_FALSE(fs::exists(persistent / "pack/b.tmp"));
+}
+
 TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {
   // A launch language table with the dialog's texts.
   Engine::Settings::SetString(Language::LS_KEY_LANGUAGE_TYPE, "en");
