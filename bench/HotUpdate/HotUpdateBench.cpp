@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,16 @@ using namespace T7Framework;
 using namespace T7Framework::Asset;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// User and system time of this process (the server and the client) and of its finished
+// children (curl).
+double CpuSeconds() {
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(self.ru_utime) + s(self.ru_stime) + s(children.ru_utime) + s(children.ru_stime);
+}
 
 void Fill(std::string& out, std::size_t size, std::uint64_t seed) {
   out.resize(size);
@@ -261,14 +272,27 @@ void DownloadCase(benchmark::State& state, int count, std::size_t size, std::str
   }
   w.Publish(bundles);
   bundles.clear();
-  double ours = 0, curl = 0;
+  double ours = 0, curl = 0, oursCpu = 0, curlCpu = 0;
   int n = 0;
   for (auto _ : state) {
+    const double c0 = CpuSeconds();
     curl += w.CurlPass(paths);
+    const double c1 = CpuSeconds();
     ours += w.HotUpdatePass();
+    const double c2 = CpuSeconds();
+    curlCpu += c1 - c0;
+    oursCpu += c2 - c1;
     ++n;
   }
   Report(state, name, ours / n, curl / n, "curl", target);
+  // Where the machine has fewer cores than busy threads, the ratio follows the work done:
+  // ours includes the MD5 of every byte, which curl does not compute.
+  state.counters["ours_cpu_s"] = oursCpu / n;
+  state.counters["curl_cpu_s"] = curlCpu / n;
+  char cpu[160];
+  std::snprintf(cpu, sizeof cpu, "; CPU time %.2f s against %.2f s (both with the server's share)", oursCpu / n,
+                curlCpu / n);
+  Summary()[name] += cpu;
   Network::DownloadTask::flushToDisk = true;
 }
 
