@@ -196,10 +196,21 @@ RunReport RunGame(const RunOptions& options) {
   if (!platform) throw std::runtime_error("unknown platform \"" + options.platform + "\" (pc, android or ios)");
 
   std::string persistent = options.persistentDir;
+  // A persistent directory made for this run alone goes with it, as a fresh install would.
+  struct TemporaryDirectory {
+    fs::path path;
+    ~TemporaryDirectory() {
+      if (path.empty()) return;
+      Engine::Settings::Close();
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } madeHere;
   if (persistent.empty()) {
     std::string tmpl = (fs::temp_directory_path() / "t7-persistent-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a persistent directory");
     persistent = tmpl;
+    madeHere.path = persistent;
   }
   fs::create_directories(persistent);
   if (!options.screenshot.empty() && !options.window) throw std::runtime_error("--screenshot needs --window");

@@ -11,7 +11,7 @@ void AddRunCommand(CLI::App& app) {
   auto opts = std::make_shared<t7app::RunOptions>();
   auto* cmd = app.add_subcommand("run", "boot a game: the entry, the launch with its hot update, the entry script, then frames until the scripts quit");
   cmd->add_option("--game", opts->gameDir, "the game's packaged data directory (entrance.json, internal.json, bundles)")->required();
-  cmd->add_option("--persistent", opts->persistentDir, "the persistent data directory (default: a fresh temporary one)");
+  cmd->add_option("--persistent", opts->persistentDir, "the persistent data directory (default: a fresh temporary one, removed at the end)");
   cmd->add_option("--select", opts->select, "use this entry configuration instead of entrance.json's selectIndex");
   cmd->add_option("--platform", opts->platform, "pc, android or ios")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_flag("--window", opts->window, "show the launch in a window instead of the terminal");
