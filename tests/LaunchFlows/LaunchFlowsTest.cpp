@@ -250,6 +250,44 @@ TEST_F(LaunchFlowsTest, RecommendedClientUpdateIsDismissedAndTheLaunchGoesOn) {
   ExpectPublishedScriptsRan(r);
 }
 
+// What the client update stage makes of the update type next to a newer client version:
+// an unreadable or missing type is offered as a recommended (dismissable) update, and
+// type 2 offers nothing.
+struct UpdateTypeCase {
+  const char* name;
+  nlohmann::json type;  // null: the member is left out
+  bool prompted;
+};
+
+class ClientUpdateTypeTest : public LaunchFlowsTest, public ::testing::WithParamInterface<UpdateTypeCase> {};
+
+TEST_P(ClientUpdateTypeTest, DecidesWhetherTheLaunchAsks) {
+  Install();
+  nlohmann::json members = {{"newClientVersion", "1.0.4"}};
+  if (!GetParam().type.is_null()) members["clientUpdateType"] = GetParam().type;
+  PatchClientConfig(members);
+  if (GetParam().type.is_null()) {
+    // The published document has a type; take it out.
+    const fs::path dir = www.path() / "cdn/client_config/common/1.0.1003/pc";
+    for (auto& f : fs::directory_iterator(dir)) {
+      auto doc = nlohmann::json::parse(t7demo::ReadText(f.path()));
+      doc["config"].erase("clientUpdateType");
+      t7demo::WriteText(f.path(), doc.dump());
+    }
+  }
+  const auto r = Boot();
+  EXPECT_EQ(r.dialogs, GetParam().prompted ? std::vector<std::string>{"client update available"}
+                                           : std::vector<std::string>{});
+  EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
+  ExpectPublishedScriptsRan(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ClientUpdateTypeTest,
+                         ::testing::Values(UpdateTypeCase{"NotANumber", "soon", true},
+                                           UpdateTypeCase{"Missing", nullptr, true},
+                                           UpdateTypeCase{"NoPrompt", 2, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(LaunchFlowsTest, UpdateOverTheFreeLimitDeclinedKeepsThePackagedContent) {
   Install();
   Engine::Net::SetReachabilityOverride(Engine::Net::Reachability::NotReachable);
