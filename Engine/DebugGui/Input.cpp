@@ -1,6 +1,8 @@
 #include "Engine/DebugGui/Input.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -20,7 +22,12 @@ struct ButtonEvent {
 struct Scroll {
   float delta;
 };
-using Event = std::variant<Move, ButtonEvent, Scroll>;
+struct TouchEvent {
+  int finger;
+  TouchPhase phase;
+  float x, y;
+};
+using Event = std::variant<Move, ButtonEvent, Scroll, TouchEvent>;
 
 struct State {
   Vector2 position;
@@ -28,6 +35,7 @@ struct State {
   bool down[Input::kButtons] = {};
   bool up[Input::kButtons] = {};
   float scroll = 0;
+  std::vector<Touch> touches;
   std::vector<Event> queue;
   std::vector<std::pair<int, std::function<void()>>> sources;
   int nextSource = 1;
@@ -48,6 +56,12 @@ void BeginFrame() {
   std::fill(std::begin(s.down), std::end(s.down), false);
   std::fill(std::begin(s.up), std::end(s.up), false);
   s.scroll = 0;
+  // Touches that ended last frame are gone; the rest stand still unless moved below.
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
   auto events = std::move(s.queue);
   s.queue.clear();
   for (auto& e : events) {
@@ -59,6 +73,16 @@ void BeginFrame() {
       s.held[b->button] = b->down;
     } else if (auto* w = std::get_if<Scroll>(&e)) {
       s.scroll += w->delta;
+    } else if (auto* t = std::get_if<TouchEvent>(&e)) {
+      auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& x) { return x.fingerId == t->finger; });
+      if (t->phase == TouchPhase::Began) {
+        if (it == s.touches.end()) s.touches.push_back(Touch{t->finger, {t->x, t->y}, {}, TouchPhase::Began});
+      } else if (it != s.touches.end()) {
+        it->deltaPosition = {it->deltaPosition.x + t->x - it->position.x, it->deltaPosition.y + t->y - it->position.y};
+        it->position = {t->x, t->y};
+        // A touch that began this frame stays Began for it, whatever moved it.
+        if (it->phase != TouchPhase::Began || t->phase != TouchPhase::Moved) it->phase = t->phase;
+      }
     }
   }
 }
@@ -82,12 +106,20 @@ bool Input::GetMouseButton(int button) { return Valid(button) && S().held[button
 bool Input::GetMouseButtonDown(int button) { return Valid(button) && S().down[button]; }
 bool Input::GetMouseButtonUp(int button) { return Valid(button) && S().up[button]; }
 float Input::mouseScrollDelta() { return S().scroll; }
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= touchCount())
+    throw std::out_of_range("Input.GetTouch: index " + std::to_string(index) + " with " + std::to_string(touchCount()) +
+                            " touches");
+  return S().touches[static_cast<std::size_t>(index)];
+}
 
 void Input::QueueMove(float x, float y) { Queue(Move{x, y}); }
 void Input::QueueButton(int button, bool down) {
   if (Valid(button)) Queue(ButtonEvent{button, down});
 }
 void Input::QueueScroll(float delta) { Queue(Scroll{delta}); }
+void Input::QueueTouch(int fingerId, TouchPhase phase, float x, float y) { Queue(TouchEvent{fingerId, phase, x, y}); }
 void Input::QueueClick(float x, float y) {
   QueueMove(x, y);
   QueueButton(0, true);
@@ -112,6 +144,7 @@ void Input::ResetForTests() {
   std::fill(std::begin(s.down), std::end(s.down), false);
   std::fill(std::begin(s.up), std::end(s.up), false);
   s.scroll = 0;
+  s.touches.clear();
   s.queue.clear();
 }
 

@@ -9,6 +9,7 @@
 // pointers while the tree holds the object, or a shared pointer (shared_from_this) to
 // keep it past its removal. Dispose detaches the object, ends its tweens and marks it
 // disposed; its memory goes with the last shared pointer.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,6 +145,11 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
     return dynamic_cast<const T*>(this);
   }
 
+  // Asks the drawing to rebuild what it batched for this object (after its material or
+  // mesh was changed behind the toolkit's back). The count tells a drawer that caches.
+  void InvalidateBatchingState() { ++batchingVersion_; }
+  std::uint64_t batchingVersion() const { return batchingVersion_; }
+
  protected:
   friend class UIComponent;
   virtual void OnSizeChanged() {}
@@ -151,6 +157,7 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
   virtual bool HitsOwnBox() const { return true; }
 
  private:
+  std::uint64_t batchingVersion_ = 0;
   float x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   Vector2 pivot_{};
   bool pivotAsAnchor_ = false;

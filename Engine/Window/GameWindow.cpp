@@ -18,7 +18,7 @@
 #include "Engine/DebugGui/Input.h"
 #include "Engine/UI/Root.h"
 #include "Engine/Window/Draw.h"
-#include "Engine/Window/Png.h"
+#include "Engine/Render/Png.h"
 
 namespace Engine {
 

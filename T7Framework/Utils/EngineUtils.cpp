@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "Engine/Core/Log.h"
+#include "T7Framework/Utils/StringUtility.h"
+
 namespace T7Framework::Utils {
 
 bool EngineUtils::IsNull(const Engine::FormatArg& o) {
@@ -23,6 +26,55 @@ std::string EngineUtils::Replace(std::string_view src, std::string_view toReplac
   }
   out.append(src, pos);
   return out;
+}
+
+Engine::AnimationState* EngineUtils::GetAnimationClipState(const Engine::Animation* animation, const std::string& clipName) {
+  if (!animation || animation->IsDestroyed()) return nullptr;
+  return animation->State(clipName);
+}
+
+namespace {
+
+struct DefaultFont {
+  bool tried = false;
+  std::shared_ptr<Engine::Font> font;
+};
+DefaultFont& Default() {
+  static DefaultFont d;
+  return d;
+}
+
+}  // namespace
+
+void EngineUtils::ResetDefaultFontForTests() { Default() = {}; }
+
+bool EngineUtils::IncludedInFont(const std::string& str, const Engine::Font* font) {
+  if (str.empty()) return true;
+  if (!font) {
+    auto& d = Default();
+    if (!d.tried) {
+      d.tried = true;
+      d.font = Engine::Font::Load(kDefaultFontPath);
+    }
+    font = d.font.get();
+  }
+  if (!font) {
+    Engine::Debug::LogError("font is null");
+    return true;
+  }
+  font->RequestCharactersInTexture(str);
+  // Character by character as the text's UTF-16 units, as the layout counts them.
+  for (char16_t unit : StringUtility::Utf8ToUtf16(str)) {
+    Engine::CharacterInfo info;
+    font->GetCharacterInfo(unit, info);
+    const bool empty = info.minX == -1 && info.minY == -1 && info.maxX == 1 && info.maxY == 1;
+    if (empty && unit != u'\u3000' && unit != u' ') return false;
+  }
+  return true;
+}
+
+bool EngineUtils::LoadImage(Engine::Texture2D* tex, std::span<const std::uint8_t> data) {
+  return tex && !tex->IsDestroyed() && tex->LoadImage(data);
 }
 
 }  // namespace T7Framework::Utils

@@ -28,4 +28,9 @@ std::int32_t GameUtilCS::GetUtcTimeStamp(std::int32_t _year, std::int32_t _month
   return static_cast<std::int32_t>(seconds);
 }
 
+Engine::Vector3 GameUtilCS::ViewportToWorldPoint(const Engine::Camera* _camera, Engine::Vector3 _vec) {
+  if (!_camera || _camera->IsDestroyed()) throw std::invalid_argument("GameUtilCS.ViewportToWorldPoint: no camera");
+  return _camera->ViewportToWorldPoint(_vec);
+}
+
 }  // namespace T7Framework::Utils

@@ -1,9 +1,10 @@
 #pragma once
 // Bit operations and time conversions for the scripts, whose numbers would otherwise not
-// wrap like 32-bit integers. (Viewport-to-world and batching invalidation need a renderer
-// and a UI draw model, and are not part of this build.)
+// wrap like 32-bit integers; viewport-to-world points and batching invalidation.
 #include <cstdint>
 
+#include "Engine/Render/Camera.h"
+#include "Engine/UI/UIObject.h"
 #include "T7Framework/Utils/TimeHelper.h"
 
 namespace T7Framework::Utils {
@@ -21,6 +22,12 @@ class GameUtilCS {
   // for a date that does not exist and std::out_of_range when it does not fit 32 bits.
   static std::int32_t GetUtcTimeStamp(std::int32_t _year, std::int32_t _month, std::int32_t _day, std::int32_t _hour,
                                       std::int32_t _min, std::int32_t _sec);
+  // Throws std::invalid_argument without a camera.
+  static Engine::Vector3 ViewportToWorldPoint(const Engine::Camera* _camera, Engine::Vector3 _vec);
+  // Nothing to do without an object.
+  static void InvalidateBatchingState(Engine::UI::UIObject* _screen_obj) {
+    if (_screen_obj) _screen_obj->InvalidateBatchingState();
+  }
 };
 
 }  // namespace T7Framework::Utils

@@ -87,13 +87,32 @@ void BindStringUtility(lua_State* L) {
       .Static("BitXOr", &G::BitXOr)
       .Static("BitMove", &G::BitMove)
       .Static("GetDateTime", &G::GetDateTime)
-      .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp);
+      .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp)
+      .Static("ViewportToWorldPoint", [](Engine::Camera* camera, Engine::Vector3 v) { return G::ViewportToWorldPoint(camera, v); })
+      .Static("InvalidateBatchingState", [](Engine::UI::UIObject* o) { G::InvalidateBatchingState(o); });
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.EngineUtils")
       .Static("IsNull", [](lua_State* st) { return IsNullValue(st); })
       .Static("Replace", [](std::string_view src, std::string_view toReplace, std::string_view content) {
         return EngineUtils::Replace(src, toReplace, content);
-      });
+      })
+      .Static("GetAnimationClipState",
+              [](Engine::Animation* animation, const std::string& clip) -> std::shared_ptr<Engine::AnimationState> {
+                auto* state = EngineUtils::GetAnimationClipState(animation, clip);
+                // Shared, so that the script's handle outlives a clip replaced meanwhile.
+                return state ? std::static_pointer_cast<Engine::AnimationState>(state->shared_from_this()) : nullptr;
+              })
+      .Static("IncludedInFont", [](const std::string& str, Engine::Font* font) { return EngineUtils::IncludedInFont(str, font); })
+      .Static("LoadImage",
+              [](Engine::Texture2D* tex, std::string_view data) {
+                return EngineUtils::LoadImage(
+                    tex, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+              })
+      .Static("GetMouseButtonDown", &EngineUtils::GetMouseButtonDown)
+      .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp)
+      .Static("GetMouseButton", &EngineUtils::GetMouseButton)
+      .Static("GetTouch", &EngineUtils::GetTouch)
+      .Static("GetMousePosition", &EngineUtils::GetMousePosition);
 }
 
 namespace {

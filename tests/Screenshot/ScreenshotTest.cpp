@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Engine/Window/Png.h"
+#include "Engine/Render/Png.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Engine/Window/Png.h"
+#include "Engine/Render/Png.h"
 
 #include <zlib.h>
 
@@ -79,12 +79,16 @@ void WritePng(const std::string& path, const PngImage& image) {
 }
 
 PngImage ReadPng(const std::string& path) {
-  auto fail = [&](const std::string& what) -> std::runtime_error {
-    return std::runtime_error(fmt::format("PNG {}: {}", path, what));
-  };
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw fail("cannot open the file");
+  if (!f) throw std::runtime_error(fmt::format("PNG {}: cannot open the file", path));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return DecodePng(bytes, path);
+}
+
+PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& origin) {
+  auto fail = [&](const std::string& what) -> std::runtime_error {
+    return std::runtime_error(fmt::format("PNG {}: {}", origin, what));
+  };
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) throw fail("not a PNG file");
 
   PngImage img;

@@ -1,6 +1,7 @@
 #pragma once
-// PNG files of 8-bit RGBA pixels (screenshots), written and read with zlib.
+// PNG files of 8-bit RGBA pixels (screenshots, textures), written and read with zlib.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,7 @@ struct PngImage {
 void WritePng(const std::string& path, const PngImage& image);
 // 8-bit RGB or RGBA, not interlaced. Throws std::runtime_error naming the file and the fault.
 PngImage ReadPng(const std::string& path);
+// The same from bytes in memory; `origin` names them in errors.
+PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& origin);
 
 }  // namespace Engine

@@ -1,0 +1,60 @@
+// What scripts reach of the drawing side: Engine.Vector2, Engine.Touch (read with
+// EngineUtils.GetTouch), Engine.Texture2D, Engine.Font and Engine.Camera.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Engine/DebugGui/Input.h"
+#include "Engine/Lua/Class.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Font.h"
+#include "Engine/Render/Texture2D.h"
+
+namespace Engine {
+namespace {
+
+void BindRender(lua_State* L) {
+  using Lua::Class;
+  Class<Vector2>(L, "Engine.Vector2")
+      .Factory([](std::optional<float> x, std::optional<float> y) { return Vector2{x.value_or(0), y.value_or(0)}; })
+      .Property("x", &Vector2::x)
+      .Property("y", &Vector2::y);
+
+  Class<Touch>(L, "Engine.Touch")
+      .Property("fingerId", [](Touch& t) { return t.fingerId; })
+      .Property("position", [](Touch& t) { return t.position; })
+      .Property("deltaPosition", [](Touch& t) { return t.deltaPosition; })
+      .Property("phase", [](Touch& t) { return static_cast<int>(t.phase); });
+
+  Class<Texture2D>(L, "Engine.Texture2D")
+      .Factory([](int width, int height) { return std::make_shared<Texture2D>(width, height); })
+      .Property("width", &Texture2D::width)
+      .Property("height", &Texture2D::height);
+
+  Class<Font>(L, "Engine.Font")
+      .Static("Load", &Font::Load)
+      .Property("name", [](Font& f) { return f.name(); })
+      .Method("HasCharacter", [](Font& f, std::int64_t codePoint) {
+        return codePoint >= 0 && codePoint <= 0x10FFFF && f.HasCharacter(static_cast<char32_t>(codePoint));
+      });
+
+  Class<Camera>(L, "Engine.Camera")
+      .Static("AddTo",
+              [](GameObject& go) {
+                if (go.IsDestroyed()) throw std::runtime_error("Camera.AddTo: the GameObject '" + go.name + "' was destroyed");
+                auto* c = go.AddComponent<Camera>();
+                return std::static_pointer_cast<Camera>(c->shared_from_this());
+              })
+      .Property("fieldOfView", &Camera::fieldOfView)
+      .Property("aspect", &Camera::aspect)
+      .Property("orthographic", &Camera::orthographic)
+      .Property("orthographicSize", &Camera::orthographicSize)
+      .Method("ViewportToWorldPoint", &Camera::ViewportToWorldPoint);
+}
+
+const Lua::AutoBind g_bind("Render", &BindRender);
+
+}  // namespace
+}  // namespace Engine
