@@ -107,8 +107,11 @@ class SampleServersTest : public t7test::ClientTest {
 TEST_F(SampleServersTest, LoginThenEnterTheGameWithTheIssuedToken) {
   LogIn();
   ASSERT_TRUE(UntilLogged("GS notice: player10001 entered the game")) << ::testing::PrintToString(Log());
-  EXPECT_EQ(Log(), (std::vector<std::string>{"login 0", "LS notice: welcome, ann", "entered 0 player10001 1",
-                                             "GS notice: player10001 entered the game"}));
+  ASSERT_TRUE(UntilLogged("LS notice: welcome, ann")) << ::testing::PrintToString(Log());
+  // The two connections' events interleave as they arrive; each keeps its own order.
+  auto log = Log();
+  std::erase(log, "LS notice: welcome, ann");
+  EXPECT_EQ(log, (std::vector<std::string>{"login 0", "entered 0 player10001 1", "GS notice: player10001 entered the game"}));
   // The shared requests, on the game server.
   Lua("send(BRXGame.GSClient, 2, 3, {{'int', 42}, {'int', 3}, {'short', 0x4142}, {'short', 0x4300}})"
       "send(BRXGame.GSClient, 2, 4, {{'int', 30}, {'string', 'later'}})"
@@ -135,7 +138,7 @@ TEST_F(SampleServersTest, WrongTokensAndUnknownOrShortMessagesAreAnswered) {
 TEST_F(SampleServersTest, FaultsOfTheGameServer) {
   struct Case {
     const char* faults;
-    std::vector<std::string> expected;  // the log after "login 0" and the LS notice
+    std::vector<std::string> expected;  // the log after "login 0", leaving out the LS notice
   };
   const Case cases[] = {
       {"refuse", {"GS fail", "GS closed"}},
@@ -148,10 +151,15 @@ TEST_F(SampleServersTest, FaultsOfTheGameServer) {
     servers->game().SetFaults(WsFaults::Parse(c.faults));
     LogIn();
     ASSERT_TRUE(UntilLogged(c.expected.back())) << ::testing::PrintToString(Log());
+    // The login server's notice travels on its own connection: it may come before or
+    // after what the game server does, but it comes.
+    ASSERT_TRUE(UntilLogged("LS notice: welcome, ann")) << ::testing::PrintToString(Log());
     Frames(3);
-    auto expected = std::vector<std::string>{"login 0", "LS notice: welcome, ann"};
+    auto log = Log();
+    std::erase(log, "LS notice: welcome, ann");
+    auto expected = std::vector<std::string>{"login 0"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(log, expected);
     Lua("BRXGame.LSClient.Disconnect()");
     ASSERT_TRUE(UntilLogged("LS closed"));
   }
