@@ -1,11 +1,11 @@
 // Engine.Animation (the legacy clip player) and Engine.AnimationState, for scripts and for
 // EngineUtils.GetAnimationClipState.
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "Engine/Animation/Animation.h"
 #include "Engine/Lua/Class.h"
+#include "Engine/Lua/Components.h"
 
 namespace Engine {
 namespace {
@@ -22,12 +22,7 @@ void BindAnimation(lua_State* L) {
       .Property("normalizedTime", &AnimationState::normalizedTime);
 
   Class<Animation>(L, "Engine.Animation")
-      .Static("AddTo",
-              [](GameObject& go) {
-                if (go.IsDestroyed()) throw std::runtime_error("Animation.AddTo: the GameObject '" + go.name + "' was destroyed");
-                auto* a = go.AddComponent<Animation>();
-                return std::static_pointer_cast<Animation>(a->shared_from_this());
-              })
+      .Static("AddTo", [](GameObject& go) { return Lua::AddComponentFor<Animation>(go, "Animation.AddTo"); })
       .Method("AddClip", &Animation::AddClip)
       .Method("Play", &Animation::Play)
       .Method("Stop", &Animation::Stop)

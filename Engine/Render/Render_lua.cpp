@@ -2,12 +2,12 @@
 // EngineUtils.GetTouch), Engine.Texture2D, Engine.Font and Engine.Camera.
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "Engine/DebugGui/Input.h"
 #include "Engine/Lua/Class.h"
+#include "Engine/Lua/Components.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/Texture2D.h"
@@ -41,12 +41,7 @@ void BindRender(lua_State* L) {
       });
 
   Class<Camera>(L, "Engine.Camera")
-      .Static("AddTo",
-              [](GameObject& go) {
-                if (go.IsDestroyed()) throw std::runtime_error("Camera.AddTo: the GameObject '" + go.name + "' was destroyed");
-                auto* c = go.AddComponent<Camera>();
-                return std::static_pointer_cast<Camera>(c->shared_from_this());
-              })
+      .Static("AddTo", [](GameObject& go) { return Lua::AddComponentFor<Camera>(go, "Camera.AddTo"); })
       .Property("fieldOfView", &Camera::fieldOfView)
       .Property("aspect", &Camera::aspect)
       .Property("orthographic", &Camera::orthographic)
