@@ -17,9 +17,9 @@
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Log.h"
-#include "T7Framework/launch/ConfirmDialog.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/LaunchSteps.h"
+#include "T7Framework/Config/SDKTool.h"
 
 namespace T7Framework::Asset {
 
@@ -134,13 +134,13 @@ Engine::Routine AssetHotfixManager::Run() {
       co_return;
     }
 
-    SDKTool::TraceGameStep("-1", -1, STEP_RETRY_OFFERED);
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryOffered);
     std::int64_t failedBytes = 0;
     for (const auto& bv : mFailedTasks) failedBytes += bv.size;
-    OpenRetryDialog(Round2(static_cast<double>(failedBytes) / 1024.0 / 1024.0));
+    if (!OfferRetry(Round2(static_cast<double>(failedBytes) / 1024.0 / 1024.0))) co_return;
     while (!retryChosen_) co_yield Engine::NextStep{};
 
-    SDKTool::TraceGameStep("-1", -1, STEP_RETRY_CHOSEN);
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryChosen);
     std::vector<BundleVersion> retry(mFailedTasks.begin(), mFailedTasks.end());
     Reset();
     PHP_ClientConfig::DownloadUrlDirty = true;
@@ -148,15 +148,21 @@ Engine::Routine AssetHotfixManager::Run() {
   }
 }
 
-void AssetHotfixManager::OpenRetryDialog(double megabytes) {
-  const std::string title = Language::Get("Common_Title_Tips");
-  const std::string content = Language::Format("Common_Txt_Hotfix", Engine::Args(megabytes));
-  const std::string update = Language::Get("Common_Btn_Update");
-  std::function<void()> retry = [this] { retryChosen_ = true; };
-  if (openConfirm)
-    openConfirm(title, content, 2, 0, nullptr, retry, "", update);
-  else
-    CommonComfirm::Open(title, content, 2, 0, nullptr, retry, "", update);
+bool AssetHotfixManager::OfferRetry(double megabytes) {
+  if (!prompt_) {
+    Log::E("{0} bundles failed to download and no prompt is installed to offer a retry",
+           static_cast<std::int64_t>(mFailedTasks.size()));
+    return false;
+  }
+  PromptRequest request;
+  request.title = Language::Get("Common_Title_Tips");
+  request.content = Language::Format("Common_Txt_Hotfix", Engine::Args(megabytes));
+  request.sizePage = 2;
+  request.buttonPage = 0;
+  request.right = [this] { retryChosen_ = true; };
+  request.rightCaption = Language::Get("Common_Btn_Update");
+  prompt_->Ask(std::move(request));
+  return true;
 }
 
 void AssetHotfixManager::OnData(std::int32_t count) {
@@ -291,7 +297,7 @@ void AssetHotfixManager::ResetForTests() {
   mOnProgress = nullptr;
   mOnComplete = nullptr;
   retryChosen_ = false;
-  openConfirm = nullptr;
+  prompt_ = nullptr;
 }
 
 }  // namespace T7Framework::Asset

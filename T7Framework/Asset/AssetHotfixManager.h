@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "Engine/Async/Task.h"
 #include "T7Framework/Asset/BundleVersion.h"
 #include "T7Framework/Asset/DownloadTask.h"
+#include "T7Framework/Asset/PlayerPrompt.h"
 #include "T7Framework/Utils/Singleton.h"
 
 namespace T7Framework::Asset {
@@ -33,16 +35,8 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   using CompleteHandler = std::function<void()>;
   using LanguageProgress = std::function<void(float percent)>;
   using LanguageComplete = std::function<void(bool ok)>;
-  // The confirm dialog's Open (title, content, size page, button page, left action,
-  // right action, left caption, right caption).
-  using ConfirmOpener = std::function<void(const std::string&, const std::string&, std::int32_t, std::int32_t,
-                                           std::function<void()>, std::function<void()>, const std::string&,
-                                           const std::string&)>;
-
   static constexpr std::int32_t ONE_MB = 1048576;
   static constexpr float CHECK_SPEED_TIME_INTERVAL = 1.0f;
-  static constexpr int STEP_RETRY_OFFERED = 921;
-  static constexpr int STEP_RETRY_CHOSEN = 922;
 
   std::string CDNUrl;
   std::int64_t TotalSize = 0;
@@ -70,8 +64,9 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   static std::string LanguageFilePath(const std::string& langType);
   static std::string FormatSpeed(double bytesPerSecond);
 
-  // Opens the retry dialog; empty means the launch confirm dialog (CommonComfirm::Open).
-  static inline ConfirmOpener openConfirm;
+  // Who asks the player whether to retry failed downloads. Without one a pass that ends
+  // with failures logs them and stops there: nobody could answer.
+  void SetPrompt(std::shared_ptr<IPlayerPrompt> prompt) { prompt_ = std::move(prompt); }
 
   // ---- state of the pass (read by tests and the scripts) ----
   float mDownloadSpeed = 0;
@@ -90,7 +85,7 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   Engine::Routine Run();
   void OnData(std::int32_t count);
   void OnComplete(Network::DownloadTask& task);
-  void OpenRetryDialog(double megabytes);
+  bool OfferRetry(double megabytes);
 
   std::deque<Network::DownloadTask::Ptr> mDownLoadTaskList;
   std::unordered_map<Network::DownloadTask*, std::pair<Network::DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
@@ -103,6 +98,7 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   double mSpeedCheckTime = 0;
   std::int64_t mCheckSize = 0;
   bool retryChosen_ = false;
+  std::shared_ptr<IPlayerPrompt> prompt_;
   Engine::RoutineHandle routine_;
 };
 

@@ -17,8 +17,9 @@
 #include "T7Framework/Asset/FileDigest.h"
 #include "T7Framework/Network/NetworkHelper.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/LaunchSteps.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/Utils/Log.h"
 
 namespace T7Framework::Asset {
@@ -32,8 +33,6 @@ using Utils::Log;
 
 namespace {
 
-constexpr int STEP_MANIFEST_UNREACHABLE = 103;
-constexpr int STEP_MANIFEST_NOT_FOUND = 104;
 
 bool Exists(const fs::path& p) {
   std::error_code ec;
@@ -286,10 +285,10 @@ Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string re
   if (!failure.empty()) {
     Log::E("{0}", "获取 [" + address + "] 资源版本文件异常：" + failure);
     if (failure.find("404") != std::string::npos) {
-      SDKTool::TraceGameStep("-1", -1, STEP_MANIFEST_NOT_FOUND, address);
+      SDKTool::TraceGameStep("-1", -1, LaunchStep::ManifestNotFound, address);
       co_return CompareErrorType::FileEmpty;
     }
-    SDKTool::TraceGameStep("-1", -1, STEP_MANIFEST_UNREACHABLE, address);
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::ManifestUnreachable, address);
     co_return CompareErrorType::ConnectError;
   }
   std::string content = co_await FetchIf200(head, address);

@@ -8,7 +8,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "T7Framework/Utils/FileUtility.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework::Asset {
 

@@ -11,13 +11,15 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/StringUtility.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/ScriptContracts/ScriptHost.h"
 
 namespace T7Framework::ForScreen {
 namespace {
@@ -143,16 +145,23 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 }
 
 std::optional<std::string> ReadPackagedResource(const std::string& resourcePath) {
-  if (Language::resourceReader) return Language::resourceReader(resourcePath);
   fs::path base = fs::path(Engine::Application::streamingAssetsPath()) / resourcePath;
   if (auto bytes = ReadWholeFile(base.string() + ".bytes")) return bytes;
   return ReadWholeFile(base);
 }
 
 std::string ReadBundleAsset(const std::string& bundlePath, const std::string& assetName) {
-  if (!Language::bundleAssetReader)
-    throw std::runtime_error("no asset bundle reader is installed to read \"" + assetName + "\" from " + bundlePath);
-  return Language::bundleAssetReader(bundlePath, assetName);
+  if (Language::bundleAssetReader) return Language::bundleAssetReader(bundlePath, assetName);
+  auto bundle = Engine::Bundle::AssetBundle::LoadFromFile(bundlePath);
+  if (!bundle) throw std::runtime_error("cannot open the language bundle " + bundlePath);
+  auto asset = bundle->LoadAsset<Engine::Bundle::TextAsset>(assetName);
+  if (!asset) {
+    bundle->Unload(true);
+    throw std::runtime_error("the language bundle " + bundlePath + " has no asset " + assetName);
+  }
+  std::string bytes = asset->text();
+  bundle->Unload(true);
+  return bytes;
 }
 
 // Language codes name files; one that could climb out of the languages folder names none.
@@ -477,9 +486,9 @@ void Language::SwitchLanguage(const std::string& code) {
 }
 
 void Language::RegLuaLanguage() {
-  if (!luaLanguageSource)
-    throw std::logic_error("Language.RegLuaLanguage: no Lua environment has been attached to the language service");
-  luaLanguage = luaLanguageSource();
+  auto* host = ScriptContracts::CurrentScriptHost();
+  if (!host) throw std::logic_error("Language.RegLuaLanguage: the Lua environment has not been initialised");
+  luaLanguage = host->BindLuaLanguage();
 }
 
 void Language::ResetForTests() {
@@ -491,8 +500,6 @@ void Language::ResetForTests() {
   useLanguageType = EnumLanguage::NONE;
   onLanguageChange = nullptr;
   luaLanguage.reset();
-  luaLanguageSource = nullptr;
-  resourceReader = nullptr;
   bundleAssetReader = nullptr;
   ActiveLanguages = {"en", "zh-CN", "ru", "tr", "de", "fr", "es", "pt", "it", "pl", "ro"};
 }

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "Engine/Core/FormatArg.h"
-#include "T7Framework/ForScreen/ILuaLanguage.h"
-#include "T7Framework/launch/Enums.h"
+#include "T7Framework/ScriptContracts/ILuaLanguage.h"
+#include "T7Framework/Config/Enums.h"
 
 namespace T7Framework::ForScreen {
 
@@ -87,20 +87,18 @@ class Language {
   // "zh-CN" -> "zh_CN", "zh-TW" -> "zh_TW"; every other code unchanged.
   static std::string GetQueryTableName(std::string_view code);
 
-  // Fetches the script table "LuaLanguage" through `luaLanguageSource` (installed by the
-  // Lua host) and keeps it in luaLanguage. Throws when no Lua host has installed one.
+  // Binds the script table "LuaLanguage" through the installed script host and keeps it in
+  // luaLanguage. Throws std::logic_error when no Lua environment runs.
   static void RegLuaLanguage();
-  static inline std::function<std::shared_ptr<ILuaLanguage>()> luaLanguageSource;
 
   // ---- where the table bytes come from ----
-  // A packaged resource by its resource path ("Loading/language"): its bytes, or none when
-  // absent. The default reads the file of that path under the packaged data directory,
-  // with the extension ".bytes" or without one.
-  using ResourceReader = std::function<std::optional<std::string>(const std::string& resourcePath)>;
-  static inline ResourceReader resourceReader;
+  // The packaged launch table ("Loading/language") is the file of that path under the
+  // packaged data directory, with the extension ".bytes" or without one.
+  //
   // The bytes of a named asset inside the asset bundle file at `bundlePath`; throws when
-  // the bundle or the asset cannot be read. Until the asset loader is wired in there is no
-  // default, and reading a language bundle fails with a message saying so.
+  // the bundle or the asset cannot be read. Unset, the bundle is opened on its own, read
+  // and let go at once (its table is copied out before SQLite opens it); tests set their
+  // own to hand over table files without packing them.
   using BundleAssetReader = std::function<std::string(const std::string& bundlePath, const std::string& assetName)>;
   static inline BundleAssetReader bundleAssetReader;
 

@@ -1,11 +1,9 @@
 // The language service as the scripts see it: T7Framework.ForScreen.Language, its statics
-// and its row record, and the bridge through which it calls the scripts' "LuaLanguage".
+// and its row record.
 #include <lua.hpp>
 
 #include "Engine/Lua/Class.h"
 #include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/ForScript/LuaManager.h"
-#include "T7Framework/ForScript/ScriptBridges.h"
 
 namespace T7Framework::ForScreen {
 namespace {
@@ -13,17 +11,8 @@ namespace {
 // The script's handler, kept so that reading the property gives back what was set.
 Engine::Lua::Function g_onLanguageChange;
 
-std::shared_ptr<ILuaLanguage> FetchLuaLanguage() {
-  auto env = ForScript::LuaManager::Instance().Env;
-  if (!env || env->Disposed())
-    throw std::logic_error("Language.RegLuaLanguage: the Lua environment has not been initialised");
-  // One bridge for the scripts' "LuaLanguage", shared with the other script contracts.
-  return ForScript::BindLuaLanguage(*env);
-}
-
 void BindLanguage(lua_State* L) {
   using Engine::FormatArgs;
-  Language::luaLanguageSource = &FetchLuaLanguage;
   Engine::Lua::Class<Language>(L, "T7Framework.ForScreen.Language")
       .Constructor<>()
       .Constructor<std::string>()

@@ -1,6 +1,7 @@
 #include "T7Framework/ForScript/LuaManager.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Convert.h"
+#include "T7Framework/ForScript/ScriptBridges.h"
 #include "T7Framework/Utils/Log.h"
 
 namespace T7Framework::ForScript {
@@ -61,6 +63,14 @@ void LuaManager::Init() {
     if (!found.text) return Engine::Lua::LoadResult::NotFound(std::move(found.tried));
     return Engine::Lua::LoadResult::Found(std::move(*found.text), module);
   });
+  ScriptContracts::InstallScriptHost(this);
+}
+
+std::shared_ptr<ForScreen::ILuaLanguage> LuaManager::BindLuaLanguage() {
+  if (!Env || Env->Disposed())
+    throw std::logic_error("Language.RegLuaLanguage: the Lua environment has not been initialised");
+  // One bridge for the scripts' "LuaLanguage", shared with the other script contracts.
+  return ForScript::BindLuaLanguage(*Env);
 }
 
 LuaManager::Found LuaManager::Find(const std::string& requested) {

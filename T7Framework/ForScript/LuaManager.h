@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Lua/Env.h"
+#include "T7Framework/ScriptContracts/ScriptHost.h"
 #include "T7Framework/Utils/Singleton.h"
 
 namespace T7Framework::ForScript {
@@ -40,7 +41,7 @@ struct ProtocolViewInfo {
   Engine::Lua::Table table;  // the message, kept alive while the entry exists
 };
 
-class LuaManager : public Utils::Singleton<LuaManager> {
+class LuaManager : public Utils::Singleton<LuaManager>, public ScriptContracts::IScriptHost {
  public:
   static constexpr const char* EXTENTION = ".lua.txt";
   static constexpr std::size_t MAX_PROTOCOL_COUNT = 1000;
@@ -74,6 +75,9 @@ class LuaManager : public Utils::Singleton<LuaManager> {
   static void Translate(const Engine::Lua::Table& table, std::string& builder, std::int32_t level);
 
   void SetScriptSource(std::shared_ptr<IScriptSource> source) { source_ = std::move(source); }
+
+  // The script host of the services below this one; installed by Init.
+  std::shared_ptr<ForScreen::ILuaLanguage> BindLuaLanguage() override;
 
   // The relative script path of a (rewritten) module name.
   static std::string RelativePath(const std::string& name);

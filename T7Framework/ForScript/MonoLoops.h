@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Engine/Core/Scene.h"
-#include "T7Framework/ForScript/ScriptInterfaces.h"
+#include "T7Framework/ScriptContracts/ScriptInterfaces.h"
 
 namespace T7Framework::ForScript {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Engine/Lua/Bridge.h"
-#include "T7Framework/ForScript/ScriptInterfaces.h"
+#include "T7Framework/ScriptContracts/ScriptInterfaces.h"
 
 namespace T7Framework::ForScript {
 

@@ -15,8 +15,9 @@
 #include "T7Framework/Network/DocumentText.h"
 #include "T7Framework/Network/NetLog.h"
 #include "T7Framework/Utils/TimeHelper.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/LaunchSteps.h"
+#include "T7Framework/Config/SDKTool.h"
 
 namespace T7Framework::Network {
 namespace {
@@ -25,8 +26,6 @@ using Engine::Async::Task;
 using Engine::Net::ErrorKind;
 using Engine::Net::HttpRequest;
 
-constexpr int STEP_GET_FAILED = 100;
-constexpr int STEP_GET_THREW = 102;
 
 // The local wall-clock reading counted as if it were UTC: the cache-busting value the
 // web service's other clients send, kept although it is not a true epoch time.
@@ -64,13 +63,13 @@ Task<std::string> NetworkHelper::Get(std::string url, int /*retryTimeLimit*/) {
     failure = e.what();
   }
   if (!sent.Valid()) {
-    SDKTool::TraceGameStep("-1", -1, STEP_GET_THREW, url);
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::CdnGetThrew, url);
     detail::LogW("{0}", failure);
     co_return std::string{};
   }
   HttpRequest::Ptr request = co_await sent;
   if (request->errorKind() != ErrorKind::None) {
-    SDKTool::TraceGameStep("-1", -1, STEP_GET_FAILED, url);
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::CdnGetFailed, url);
     co_return std::string{};
   }
   // The body is moved out rather than copied: a copy of a large document costs as much as

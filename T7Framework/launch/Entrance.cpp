@@ -13,7 +13,8 @@
 #include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Utils/EngineLogListener.h"
 #include "T7Framework/launch/EntranceLoading.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/LaunchSteps.h"
+#include "T7Framework/Config/SDKTool.h"
 
 namespace T7Framework {
 namespace {
@@ -127,7 +128,7 @@ Engine::Async::Task<void> Entrance::Run() {
   GameConfig::RuntimeEnvironment = c.RuntimeEnvironment;
   GameConfig::Version = c.Version;
 
-  SDKTool::TraceGameStep("-1", -1, 10);
+  SDKTool::TraceGameStep("-1", -1, LaunchStep::EntranceStarted);
 
   auto& versions = Asset::AssetVersionManager::Instance();
   versions.Init();

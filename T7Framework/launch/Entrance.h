@@ -7,7 +7,7 @@
 
 #include "Engine/Async/Task.h"
 #include "Engine/Core/Scene.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework {
 

@@ -10,7 +10,7 @@
 #include "T7Framework/Asset/Assets.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/launch/ConfirmDialog.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework {
 

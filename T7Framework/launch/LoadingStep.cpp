@@ -25,8 +25,9 @@
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/EntranceLoading.h"
-#include "T7Framework/launch/GameConfig.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/LaunchSteps.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 
 namespace T7Framework {
@@ -119,7 +120,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
     if (Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release) {
       for (;;) {
         st->done = false;
-        Trace(70);
+        Trace(LaunchStep::DeviceLanguageRequested);
         if (st->storedLanguage.empty()) {
           if (GameConfig::ChannelId == "5000") {
             st->storedLanguage = "ru";
@@ -128,7 +129,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
           } else {
             // Only the phone SDK can tell the device language; without it the attempt
             // fails as a failed query would.
-            Trace(72);
+            Trace(LaunchStep::DeviceLanguageFailed);
             st->done = true;
             st->ok = false;
           }
@@ -152,33 +153,33 @@ Task<void> EntranceLoading::DoLoadingStep() {
 
     // Host.
     for (;;) {
-      Trace(200);
+      Trace(LaunchStep::HostPickStarted);
       st->ok = co_await Guarded(PHP_URL::Pick(), "PHP_URL.Pick");
       SetProgress(15, 1);
       if (st->ok) break;
-      Trace(202);
+      Trace(LaunchStep::HostPickFailed);
       st->done = false;
       Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
       co_await untilDone;
-      Trace(203);
+      Trace(LaunchStep::HostPickFailureConfirmed);
     }
-    Trace(201, PHP_URL::GetCdn());
+    Trace(LaunchStep::HostPicked, PHP_URL::GetCdn());
 
     // Client configuration, rotating the front end after each failure.
     for (;;) {
-      Trace(300);
+      Trace(LaunchStep::ClientConfigStarted);
       st->ok = co_await Guarded(PHP_ClientConfig::Query(), "PHP_ClientConfig.Query");
       SetProgress(20, 1);
       if (st->ok) break;
-      Trace(302, PHP_URL::GetCdn());
+      Trace(LaunchStep::ClientConfigFailed, PHP_URL::GetCdn());
       st->done = false;
       Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
       co_await untilDone;
-      Trace(303);
+      Trace(LaunchStep::ClientConfigFailureConfirmed);
       PHP_URL::SetDirty(true);
     }
-    Trace(301);
-    Trace(801);
+    Trace(LaunchStep::ClientConfigDone);
+    Trace(LaunchStep::NoticeVersionStarted);
     co_await Guarded(PHP_NoticeVersion::Query(), "PHP_NoticeVersion.Query");
 
     // Client update. A missing or malformed type is offered as a recommended update (it
@@ -200,10 +201,10 @@ Task<void> EntranceLoading::DoLoadingStep() {
 
   // Bundle update (also where the hotfix path starts).
   for (;;) {
-    Trace(911);
+    Trace(LaunchStep::BundleCheckStarted);
     std::string updatePath = PHP_ClientConfig::Get("gameUpdatePath");
     if (GameConfig::AssetLoadMode != EnumAssetLoadMode::AssetBundle || updatePath.empty()) {
-      Trace(999);
+      Trace(LaunchStep::NoBundleUpdate);
       SetProgress(90, 10);
       break;
     }
@@ -222,7 +223,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
         restart = true;
       } else {
         hotfixer.AddRange(st->resourceRoot, versions.UpdateBundles);
-        Trace(912);
+        Trace(LaunchStep::UpdateListBuilt);
         st->totalSize = hotfixer.CalculateTotalSize();
         Log::I("本次一共需要下载:{0}", st->totalSize);
         st->choice = 1;
@@ -234,16 +235,16 @@ Task<void> EntranceLoading::DoLoadingStep() {
           Dialog(Language::Format("Common_Txt_Hotfix", sizeArg), 2, 0, [st] { st->choice = -1; },
                  [st] { st->choice = 1; });
           co_await untilChoice;
-          if (st->choice == 1) Trace(915);
+          if (st->choice == 1) Trace(LaunchStep::DownloadAccepted);
         } else {
-          Trace(913);
+          Trace(LaunchStep::DownloadWithinFreeLimit);
           SetProgress(100, 10);
         }
         if (st->choice != 1) {
-          Trace(914);
+          Trace(LaunchStep::NoDownload);
         } else {
           st->done = false;
-          Trace(916);
+          Trace(LaunchStep::DownloadStarted);
           st->lastMark = 0;
           isDoingHotfix = true;
           if (progressTxt) progressTxt->SetVisible(true);
@@ -251,7 +252,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
           const float oneMb = ONE_MB;
           hotfixer.Start(
               [st, weak, oneMb](int p) {
-                for (int mark = 10, step = 917; mark <= 100; mark += 10, ++step) {
+                for (int mark = 10, step = LaunchStep::FirstProgressMark; mark <= 100; mark += 10, ++step) {
                   if (p >= mark && st->lastMark < mark) {
                     st->lastMark = mark;
                     Trace(step);
@@ -271,7 +272,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
                 st->done = true;
               });
           co_await untilDone;
-          Trace(924);
+          Trace(LaunchStep::DownloadFinished);
           isDoingHotfix = false;
           versions.RefreshBundleVersionFile();
         }
@@ -358,33 +359,33 @@ Task<void> EntranceLoading::PHPServerInfo() {
     mQueryPHPServerInfoOk = ok;
     mPHPServerInfoDone = true;
   };
-  Trace(400);
+  Trace(LaunchStep::AreaMapStarted);
   if (!co_await Guarded(PHP_AreaMap::Query(), "PHP_AreaMap.Query")) {
-    Trace(402);
+    Trace(LaunchStep::AreaMapFailed);
     finish(false);
     co_return;
   }
-  Trace(401);
+  Trace(LaunchStep::AreaMapDone);
   PHP_LoginServer::Clear();
-  Trace(500);
+  Trace(LaunchStep::LoginServersStarted);
   for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
     if (!co_await Guarded(PHP_LoginServer::Query(area), "PHP_LoginServer.Query")) {
-      Trace(502);
+      Trace(LaunchStep::LoginServersFailed);
       finish(false);
       co_return;
     }
   }
-  Trace(501);
+  Trace(LaunchStep::LoginServersDone);
   PHP_ServerList::Clear();
-  Trace(504);
+  Trace(LaunchStep::ServerListsStarted);
   for (std::int32_t area : std::vector(PHP_AreaMap::AreaIds())) {
     if (!co_await Guarded(PHP_ServerList::Query(area), "PHP_ServerList.Query")) {
-      Trace(506);
+      Trace(LaunchStep::ServerListsFailed);
       finish(false);
       co_return;
     }
   }
-  Trace(505);
+  Trace(LaunchStep::ServerListsDone);
   finish(true);
 }
 

@@ -1,10 +1,9 @@
 #include "T7Framework/launch/ShellWiring.h"
 
-#include "Engine/Bundle/AssetBundle.h"
+#include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/Assets.h"
-#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/ForScript/LuaManager.h"
-#include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
+#include "T7Framework/launch/ConfirmDialog.h"
 
 namespace T7Framework {
 namespace {
@@ -20,26 +19,20 @@ class BundleScriptSource : public ForScript::IScriptSource {
   }
 };
 
+// The asset module's questions, asked with the launch's confirm dialog.
+class ConfirmDialogPrompt : public Asset::IPlayerPrompt {
+ public:
+  void Ask(Asset::PromptRequest r) override {
+    CommonComfirm::Open(r.title, r.content, r.sizePage, r.buttonPage, std::move(r.left), std::move(r.right),
+                        r.leftCaption, r.rightCaption);
+  }
+};
+
 }  // namespace
 
 void WireShellServices() {
-  // The notice text is chosen by the language the texts are shown in ("zh-CN").
-  Network::PHP::PHP_NoticeVersion::CurrentLanguage = &ForScreen::Language::GetLanguageTypeString;
+  Asset::AssetHotfixManager::Instance().SetPrompt(std::make_shared<ConfirmDialogPrompt>());
   ForScript::LuaManager::Instance().SetScriptSource(std::make_shared<BundleScriptSource>());
-  // The language bundle is opened on its own, read, and let go at once: its table is
-  // copied out before SQLite opens it.
-  ForScreen::Language::bundleAssetReader = [](const std::string& bundlePath, const std::string& assetName) {
-    auto bundle = Engine::Bundle::AssetBundle::LoadFromFile(bundlePath);
-    if (!bundle) throw std::runtime_error("cannot open the language bundle " + bundlePath);
-    auto asset = bundle->LoadAsset<Engine::Bundle::TextAsset>(assetName);
-    if (!asset) {
-      bundle->Unload(true);
-      throw std::runtime_error("the language bundle " + bundlePath + " has no asset " + assetName);
-    }
-    std::string bytes = asset->text();
-    bundle->Unload(true);
-    return bytes;
-  };
 }
 
 }  // namespace T7Framework

@@ -1,6 +1,7 @@
 #pragma once
-// Connects the services that read from asset bundles to the asset loader: the script
-// loader's last resort and the language table's bundle read. Called once at boot.
+// Connects the launch to the services below it that need something from above: the script
+// loader's last resort reads scripts through the asset loader, and the hot update asks its
+// questions through the launch's confirm dialog. Called once at boot.
 namespace T7Framework {
 
 void WireShellServices();

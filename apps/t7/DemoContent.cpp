@@ -13,7 +13,7 @@
 
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
-#include "T7Framework/launch/Enums.h"
+#include "T7Framework/Config/Enums.h"
 #include "tools/pack/Pack.h"
 
 namespace t7demo {

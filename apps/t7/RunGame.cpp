@@ -26,7 +26,7 @@
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/launch/EntranceLoading.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/launch/ShellWiring.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 

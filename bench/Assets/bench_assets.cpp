@@ -24,7 +24,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "T7Framework/Asset/Assets.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tools/serve/HttpServer.h"
 
 extern char** environ;

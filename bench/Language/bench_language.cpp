@@ -17,7 +17,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 using T7Framework::ForScreen::Language;
 namespace fs = std::filesystem;

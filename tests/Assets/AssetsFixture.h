@@ -8,7 +8,7 @@
 
 #include "Engine/Bundle/BundleBuilder.h"
 #include "T7Framework/Asset/Assets.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/support/EngineFixture.h"
 
 namespace t7test {

@@ -34,7 +34,7 @@
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/EntranceLoading.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 #include "tools/serve/HttpServer.h"
 

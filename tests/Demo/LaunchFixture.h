@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "apps/t7/DemoContent.h"
 #include "apps/t7/DemoRun.h"
 #include "apps/t7/RunGame.h"

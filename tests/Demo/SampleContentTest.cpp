@@ -15,6 +15,7 @@
 #include "Engine/Core/Resources.h"
 #include "Engine/Net/Http.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Network/NetworkHelper.h"
 #include "T7Framework/Network/PHP/PHP_AreaMap.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
@@ -25,7 +26,7 @@
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "apps/t7/DemoContent.h"
 #include "tests/Network/WebFixture.h"
 
@@ -81,7 +82,7 @@ class PublishedSampleTest : public webtest::BackendTest {
     Configure({Host()}, "1000");
     T7Framework::GameConfig::RuntimeEnvironment = T7Framework::EnumRuntimeEnvironment::pc;
     // The notice is read for the language the launch has settled on.
-    PHP_NoticeVersion::CurrentLanguage = [] { return std::string("en"); };
+    T7Framework::ForScreen::Language::useLanguage = "en";
   }
 
   // The body of a GET through the engine's HTTP layer; fails the test on a transport error.

@@ -16,7 +16,7 @@
 #include "T7Framework/Asset/BundleVersion.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/Network/WebFixture.h"
 
 namespace hotupdate {
@@ -131,12 +131,10 @@ void HotUpdateFixtureT<Base>::LoadClientConfig(const std::string& extra) {
 template <class Base>
 int HotUpdateFixtureT<Base>::RunPass(double wallSeconds) {
   int dialogs = 0;
-  Hfm().openConfirm = [&dialogs](const std::string&, const std::string&, std::int32_t, std::int32_t,
-                                 std::function<void()>, std::function<void()> right, const std::string&,
-                                 const std::string&) {
+  Hfm().SetPrompt(std::make_shared<T7Framework::Asset::FunctionPrompt>([&dialogs](T7Framework::Asset::PromptRequest& r) {
     ++dialogs;
-    right();
-  };
+    r.right();
+  }));
   this->Await(Avm().Analysis(), wallSeconds);
   auto result = this->Await(Avm().CompareLocalAndRemote(LocationUrl("h1")), wallSeconds);
   EXPECT_EQ(result, T7Framework::Asset::CompareErrorType::None);

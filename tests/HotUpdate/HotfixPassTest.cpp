@@ -23,6 +23,8 @@ namespace hotupdate {
 namespace {
 
 namespace fs = std::filesystem;
+using T7Framework::Asset::FunctionPrompt;
+using T7Framework::Asset::PromptRequest;
 using T7Framework::ForScreen::Language;
 using Tools::Serve::FaultSet;
 
@@ -139,12 +141,10 @@ TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {
   };
   std::vector<Dialog> dialogs;
   std::function<void()> retry;
-  Hfm().openConfirm = [&](const std::string& title, const std::string& content, std::int32_t size, std::int32_t buttons,
-                          std::function<void()> left, std::function<void()> right, const std::string&,
-                          const std::string& rightText) {
-    dialogs.push_back({title, content, rightText, size, buttons, static_cast<bool>(left)});
-    retry = right;
-  };
+  Hfm().SetPrompt(std::make_shared<FunctionPrompt>([&](PromptRequest& r) {
+    dialogs.push_back({r.title, r.content, r.rightCaption, r.sizePage, r.buttonPage, static_cast<bool>(r.left)});
+    retry = r.right;
+  }));
   Await(Avm().Analysis());
   Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
   Hfm().AddRange(Host("h1"), Avm().UpdateBundles);
@@ -188,6 +188,29 @@ TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {
                                                "HEAD /h2/res/pc/pack/b3", "HEAD /h2/res/pc/pack/b7"}));
   Avm().RefreshBundleVersionFile();
   ExpectInstalled(bundles);
+}
+
+// Nobody to ask (a tool driving the hot update alone): the pass stops with the failures
+// reported, and never claims to have completed.
+TEST_F(HotfixPassTest, WithoutAPromptFailedBundlesEndThePassUncompleted) {
+  Package({});
+  auto bundles = MakeBundles(3, 1000);
+  Publish("h1", bundles);
+  server->SetFaults(FaultSet::Parse("GET /h1/res/pc/pack/b1:status=500"));
+  Await(Avm().Analysis());
+  Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
+  Hfm().AddRange(Host("h1"), Avm().UpdateBundles);
+  Hfm().CalculateTotalSize();
+  int completions = 0;
+  Hfm().Start({}, [&] { ++completions; });
+  StepUntil([&] { return !Hfm().IsRunning(); });
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Hfm().FailedCount(), 1u);
+  EXPECT_NE(FindStep(921), nullptr);
+  EXPECT_EQ(FindStep(922), nullptr);
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "no prompt is installed"));
+  EXPECT_NE(Avm().FindInstalled("pack/b0"), nullptr);
+  EXPECT_EQ(Avm().FindInstalled("pack/b1"), nullptr);
 }
 
 // Each fault of the server on the first host, for one bundle of a pass: the pass ends with
@@ -240,11 +263,10 @@ TEST_F(HotfixPassTest, AFullDiskFailsTheDownloadsAndKeepsTheInstalledState) {
 
   bool dialog = false;
   std::function<void()> retry;
-  Hfm().openConfirm = [&](const std::string&, const std::string&, std::int32_t, std::int32_t, std::function<void()>,
-                          std::function<void()> right, const std::string&, const std::string&) {
+  Hfm().SetPrompt(std::make_shared<FunctionPrompt>([&](PromptRequest& r) {
     dialog = true;
-    retry = right;
-  };
+    retry = r.right;
+  }));
   Await(Avm().Analysis());
   Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
   Hfm().AddRange(Host("h1"), Avm().UpdateBundles);

@@ -16,7 +16,7 @@
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/HotUpdate/HotUpdateFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/serve/HttpServer.h"

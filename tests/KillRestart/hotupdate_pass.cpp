@@ -17,7 +17,7 @@
 #include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace {
 
@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
   GameConfig::RuntimeEnvironment = EnumRuntimeEnvironment::pc;
   GameConfig::AssetLoadMode = EnumAssetLoadMode::AssetBundle;
   if (argc > 4) AssetVersionManager::persistInterval = std::atof(argv[4]);
-  AssetHotfixManager::openConfirm = [](const std::string&, const std::string&, std::int32_t, std::int32_t,
-                                       std::function<void()>, std::function<void()> retry, const std::string&,
-                                       const std::string&) { retry(); };
+  AssetHotfixManager::Instance().SetPrompt(
+      std::make_shared<FunctionPrompt>([](PromptRequest& r) { r.right(); }));
 
   auto pass = Pass();
   pass.Then([&pass] {

@@ -14,7 +14,7 @@
 
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/support/EngineFixture.h"
 
 namespace t7test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "T7Framework/ScriptContracts/ScriptHost.h"
 #include "tests/Language/LanguageFixture.h"
 
 using namespace T7Framework;
@@ -196,8 +197,14 @@ TEST_F(LanguageTest, MarkedTextsGoThroughTheScriptsEveryTime) {
   auto lua = std::make_shared<CountingReplace>();
   EXPECT_EQ(Language::Get("marked"), "[[name]] {0}");  // nothing registered yet
 
-  Language::luaLanguageSource = [&] { return lua; };
+  struct Host : T7Framework::ScriptContracts::IScriptHost {
+    std::shared_ptr<CountingReplace> lua;
+    std::shared_ptr<T7Framework::ForScreen::ILuaLanguage> BindLuaLanguage() override { return lua; }
+  } host;
+  host.lua = lua;
+  T7Framework::ScriptContracts::InstallScriptHost(&host);
   Language::RegLuaLanguage();
+  T7Framework::ScriptContracts::InstallScriptHost(nullptr);
   EXPECT_EQ(Language::Get("marked"), "<[[name]] {0}>");
   EXPECT_EQ(Language::Get("marked"), "<[[name]] {0}>");
   EXPECT_EQ(Language::Get("plain"), "plain");

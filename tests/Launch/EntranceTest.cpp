@@ -9,7 +9,7 @@
 #include "T7Framework/Utils/EngineLogListener.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/launch/EntranceLoading.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace T7Framework;

@@ -2,10 +2,10 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Scene.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/launch/LayerStatic.h"
 #include "T7Framework/launch/MonoConfig.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace T7Framework;

@@ -7,7 +7,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Lua/Lua.h"
 #include "T7Framework/ForScreen/Language.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/Network/WebFixture.h"
 #include "tests/support/LuaTestEnv.h"
 

@@ -27,7 +27,7 @@
 #include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
 #include "T7Framework/Network/PHP/PHP_ServerList.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 extern char** environ;
 

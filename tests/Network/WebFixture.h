@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Engine/Async/Task.h"
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/serve/HttpServer.h"

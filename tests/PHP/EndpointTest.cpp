@@ -11,7 +11,7 @@
 #include "T7Framework/Network/PHP/PHP_LoginServer.h"
 #include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
 #include "T7Framework/Network/PHP/PHP_ServerList.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/Network/WebFixture.h"
 
 namespace {
@@ -388,7 +388,7 @@ TEST_P(EndpointTest, NoticeTakesOnlyNewerVersions) {
   EXPECT_EQ(PHP_NoticeVersion::Content, "zh");
 
   // No text for the current language: false, with the texts of the others kept.
-  PHP_NoticeVersion::CurrentLanguage = [] { return std::string("ja"); };
+  T7Framework::ForScreen::Language::useLanguage = "ja";
   Settings::DeleteAll();
   Publish("cdn/notice_version/7", R"([{"version":"5.0.0","content_list":[{"language":"en","content":"five"}]}])");
   EXPECT_FALSE(Await(PHP_NoticeVersion::Query()));

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/Time.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 #include "tests/Network/WebFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "Engine/Bundle/BundleBuilder.h"
-#include "T7Framework/launch/Enums.h"
+#include "T7Framework/Config/Enums.h"
 #include "tools/pack/Pack.h"
 
 namespace Tools::Pack {

@@ -9,8 +9,8 @@
 #include "T7Framework/Network/NetworkHelper.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Network/NetLog.h"
-#include "T7Framework/launch/Enums.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/Enums.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework::Network::PHP {
 namespace {

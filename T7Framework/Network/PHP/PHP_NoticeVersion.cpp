@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* WHAT = "PHP_NoticeVersion";
 
-std::string LanguageNow() {
-  if (PHP_NoticeVersion::CurrentLanguage) return PHP_NoticeVersion::CurrentLanguage();
-  return ForScreen::Language::GetLanguageTypeString();
-}
-
 }  // namespace
 
 Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
@@ -35,7 +30,7 @@ Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
   const Json& config = Member(doc, "config", WHAT);
   if (!config.is_array()) throw DocumentError(fmt::format("{}: \"config\" is {}, not an array", WHAT, config.type_name()));
 
-  const std::string language = LanguageNow();
+  const std::string language = ForScreen::Language::GetLanguageTypeString();
   std::int64_t max = 0;
   try {
     for (const auto& entry : config) {
@@ -72,7 +67,6 @@ void PHP_NoticeVersion::ResetForTests() {
   Version = 0;
   Content.clear();
   ContentLookup.clear();
-  CurrentLanguage = nullptr;
 }
 
 }  // namespace T7Framework::Network::PHP

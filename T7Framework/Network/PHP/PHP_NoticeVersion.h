@@ -26,10 +26,6 @@ class PHP_NoticeVersion {
   // The notice for that language, else Content.
   static std::string GetContent(const std::string& langType);
 
-  // The current language type text; unset: Language::GetLanguageTypeString (tests set
-  // their own).
-  static inline std::function<std::string()> CurrentLanguage;
-
   static void ResetForTests();
 };
 

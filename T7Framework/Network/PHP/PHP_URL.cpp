@@ -11,7 +11,7 @@
 #include "Engine/Net/Http.h"
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Network/NetLog.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework::Network::PHP {
 namespace {

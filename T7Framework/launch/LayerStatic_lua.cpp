@@ -1,21 +1,12 @@
-// Launch step tracing, layers and editor value tables as the scripts see them.
+// Layers and editor value tables as the scripts see them.
 #include "Engine/Lua/Class.h"
 #include "T7Framework/launch/LayerStatic.h"
 #include "T7Framework/launch/MonoConfig.h"
-#include "T7Framework/launch/SDKTool.h"
 
 namespace T7Framework {
 namespace {
 
-void BindLaunchTools(lua_State* L) {
-  Engine::Lua::StaticClass(L, "T7Framework.SDKTool")
-      .Static("TraceGameStep",
-              [](std::string uid, std::int64_t pid, int step, std::optional<std::string> extend) {
-                SDKTool::TraceGameStep(uid, pid, step, extend.value_or(""));
-              })
-      .StaticProperty("AF_Id", &SDKTool::AF_Id)
-      .StaticProperty("DEVICE_ID", &SDKTool::DEVICE_ID);
-
+void BindLayersAndValueTables(lua_State* L) {
   Engine::Lua::StaticClass(L, "T7Framework.LayerStatic")
       .StaticProperty("Default", &LayerStatic::Default)
       .StaticProperty("UI", &LayerStatic::UI)
@@ -40,7 +31,7 @@ void BindLaunchTools(lua_State* L) {
       });
 }
 
-const Engine::Lua::AutoBind g_bind("SDKTool", &BindLaunchTools);
+const Engine::Lua::AutoBind g_bind("LayerStatic", &BindLayersAndValueTables);
 
 }  // namespace
 }  // namespace T7Framework

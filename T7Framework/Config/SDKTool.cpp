@@ -1,4 +1,4 @@
-#include "T7Framework/launch/SDKTool.h"
+#include "T7Framework/Config/SDKTool.h"
 
 #include <cmath>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FormatArg.h"
 #include "Engine/Core/Time.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework {
 namespace {

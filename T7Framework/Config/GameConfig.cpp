@@ -1,4 +1,4 @@
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework {
 

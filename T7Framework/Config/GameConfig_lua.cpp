@@ -1,6 +1,6 @@
 // GameConfig and the build enumerations as the scripts see them.
 #include "Engine/Lua/Class.h"
-#include "T7Framework/launch/GameConfig.h"
+#include "T7Framework/Config/GameConfig.h"
 
 namespace T7Framework {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "T7Framework/launch/Enums.h"
+#include "T7Framework/Config/Enums.h"
 
 namespace T7Framework {
 

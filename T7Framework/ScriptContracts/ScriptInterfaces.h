@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Engine/Lua/Value.h"
-#include "T7Framework/ForScreen/ILuaLanguage.h"
+#include "T7Framework/ScriptContracts/ILuaLanguage.h"
 
 namespace Engine::UI {
 class UIObject;
