@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 using namespace T7Framework;
 using T7Framework::ForScreen::Language;
