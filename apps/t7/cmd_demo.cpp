@@ -4,8 +4,8 @@
 
 #include <iostream>
 
+#include "apps/shell/DemoRun.h"
 #include "apps/t7/Commands.h"
-#include "apps/t7/DemoRun.h"
 
 namespace {
 

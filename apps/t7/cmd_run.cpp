@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "apps/shell/RunGame.h"
 #include "apps/t7/Commands.h"
-#include "apps/t7/RunGame.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
-#include "apps/t7/DemoContent.h"
-#include "apps/t7/DemoRun.h"
+#include "apps/shell/DemoContent.h"
+#include "apps/shell/DemoRun.h"
 
 extern char** environ;
 

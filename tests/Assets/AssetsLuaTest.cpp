@@ -6,7 +6,7 @@
 #include "Engine/Lua/Error.h"
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Asset/SpriteIdToURLConfig.h"
-#include "tests/Assets/AssetsFixture.h"
+#include "tests/support/AssetsFixture.h"
 #include "tests/support/LuaTestEnv.h"
 #include "tools/pack/Pack.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/Assets/AssetsFixture.h"
+#include "tests/support/AssetsFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Asset/SpriteIdToURLConfig.h"
-#include "tests/Assets/AssetsFixture.h"
+#include "tests/support/AssetsFixture.h"
 
 namespace {
 

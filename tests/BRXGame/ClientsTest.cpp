@@ -12,14 +12,14 @@
 
 #include "BRXGame/GSClient.h"
 #include "BRXGame/LSClient.h"
-#include "Engine/Lua/Env.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/ForScript/MonoLoops.h"
-#include "tests/BRXGame/ClientFixture.h"
-#include "tests/BRXGame/ScriptRecorder.h"
-#include "tests/WebSocket/EchoServer.h"
+#include "tests/support/ClientFixture.h"
+#include "tests/support/EchoServer.h"
+#include "tests/support/ScriptRecorder.h"
 
 namespace {
 

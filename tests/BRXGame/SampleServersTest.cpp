@@ -15,7 +15,7 @@
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
-#include "tests/BRXGame/ClientFixture.h"
+#include "tests/support/ClientFixture.h"
 #include "tools/serve/WsGameServers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Scene.h"
 #include "T7Framework/Utils/DebugUI.h"
-#include "tests/DebugConsole/GuiFixture.h"
+#include "tests/support/GuiFixture.h"
 
 using namespace T7Framework::Utils;
 using namespace Engine::DebugGui;

@@ -2,7 +2,7 @@
 // pass, clipping, and drawers that misbehave.
 #include <gmock/gmock.h>
 
-#include "tests/DebugConsole/GuiFixture.h"
+#include "tests/support/GuiFixture.h"
 
 using namespace Engine::DebugGui;
 using Engine::Input;

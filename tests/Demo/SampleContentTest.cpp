@@ -27,8 +27,8 @@
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "apps/t7/DemoContent.h"
-#include "tests/Network/WebFixture.h"
+#include "apps/shell/DemoContent.h"
+#include "tests/support/WebFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/UpdatePrompt.h"
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 using namespace T7Framework;
 using ::testing::HasSubstr;

@@ -8,7 +8,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 
 namespace hotupdate {
 namespace {

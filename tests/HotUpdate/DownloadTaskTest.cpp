@@ -12,7 +12,7 @@
 #include "Engine/Core/Time.h"
 #include "T7Framework/Asset/DownloadTask.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 
 namespace hotupdate {
 namespace {

@@ -7,7 +7,7 @@
 #include "Engine/Lua/Error.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 #include "tests/support/LuaTestEnv.h"
 
 namespace hotupdate {

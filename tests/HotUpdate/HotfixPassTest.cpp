@@ -16,8 +16,8 @@
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/HotUpdateFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 namespace hotupdate {
 namespace {

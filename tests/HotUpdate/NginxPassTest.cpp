@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 #include "tools/pack/Pack.h"
 
 namespace hotupdate {

@@ -21,8 +21,8 @@
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
-#include "tests/BRXGame/ClientFixture.h"
-#include "tests/BRXGame/ScriptRecorder.h"
+#include "tests/support/ClientFixture.h"
+#include "tests/support/ScriptRecorder.h"
 
 namespace {
 

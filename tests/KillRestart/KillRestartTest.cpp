@@ -17,8 +17,8 @@
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "tests/HotUpdate/HotUpdateFixture.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 #include "tools/serve/HttpServer.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 using namespace T7Framework;
 using T7Framework::ForScreen::Language;

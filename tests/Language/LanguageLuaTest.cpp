@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "T7Framework/ForScript/LuaManager.h"
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 using T7Framework::ForScript::LuaManager;
 

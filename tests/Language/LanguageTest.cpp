@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "T7Framework/ScriptContracts/ScriptHost.h"
-#include "tests/Language/LanguageFixture.h"
+#include "tests/support/LanguageFixture.h"
 
 using namespace T7Framework;
 using T7Framework::ForScreen::Language;

@@ -20,8 +20,8 @@
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/UpdatePrompt.h"
-#include "tests/Demo/LaunchFixture.h"
-#include "tests/Network/WebFixture.h"
+#include "tests/support/LaunchFixture.h"
+#include "tests/support/WebFixture.h"
 #include "tools/serve/HttpServer.h"
 
 namespace {

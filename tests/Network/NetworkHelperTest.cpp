@@ -12,7 +12,7 @@
 #include "Engine/Net/Reachability.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Network/NetworkHelper.h"
-#include "tests/Network/WebFixture.h"
+#include "tests/support/WebFixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Engine/Lua/Lua.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "tests/Network/WebFixture.h"
 #include "tests/support/LuaTestEnv.h"
+#include "tests/support/WebFixture.h"
 
 namespace {
 

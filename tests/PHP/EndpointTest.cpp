@@ -12,7 +12,7 @@
 #include "T7Framework/Network/PHP/PHP_NoticeVersion.h"
 #include "T7Framework/Network/PHP/PHP_ServerList.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "tests/Network/WebFixture.h"
+#include "tests/support/WebFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Engine/Core/Time.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "tests/Network/WebFixture.h"
+#include "tests/support/WebFixture.h"
 
 namespace {
 

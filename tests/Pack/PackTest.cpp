@@ -12,7 +12,7 @@
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
-#include "tests/Assets/AssetsFixture.h"
+#include "tests/support/AssetsFixture.h"
 #include "tools/pack/Pack.h"
 #include "tools/pack/PackCommand.h"
 

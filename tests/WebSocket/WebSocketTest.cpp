@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "Engine/Net/WebSocket.h"
-#include "tests/WebSocket/EchoServer.h"
-#include "tests/WebSocket/StepUntil.h"
+#include "tests/support/EchoServer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/StepUntil.h"
 #include "tools/serve/WsServer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/t7/DemoContent.h"
-#include "apps/t7/RunGame.h"
+#include "apps/shell/DemoContent.h"
+#include "apps/shell/RunGame.h"
 
 namespace Tools::Serve {
 class HttpServer;

@@ -1,4 +1,4 @@
-#include "tests/Network/WebFixture.h"
+#include "tests/support/WebFixture.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "apps/t7/RunGame.h"
+#include "apps/shell/RunGame.h"
 
 #include <poll.h>
 #include <unistd.h>

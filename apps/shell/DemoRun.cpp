@@ -1,7 +1,7 @@
 // GCC 12 in C++20 mode needs <utility> ahead of Asio.
 #include <utility>
 
-#include "apps/t7/DemoRun.h"
+#include "apps/shell/DemoRun.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "T7Framework/Config/SDKTool.h"
-#include "apps/t7/DemoContent.h"
-#include "apps/t7/DemoRun.h"
-#include "apps/t7/RunGame.h"
+#include "apps/shell/DemoContent.h"
+#include "apps/shell/DemoRun.h"
+#include "apps/shell/RunGame.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 

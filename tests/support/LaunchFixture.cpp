@@ -1,4 +1,4 @@
-#include "tests/Demo/LaunchFixture.h"
+#include "tests/support/LaunchFixture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

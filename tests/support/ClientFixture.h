@@ -9,8 +9,8 @@
 #include "BRXGame/LSClient.h"
 #include "Engine/Lua/Env.h"
 #include "T7Framework/ForScript/LuaManager.h"
-#include "tests/WebSocket/StepUntil.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/StepUntil.h"
 
 namespace t7test {
 

@@ -1,4 +1,4 @@
-#include "tests/HotUpdate/HotUpdateFixture.h"
+#include "tests/support/HotUpdateFixture.h"
 
 #include <fstream>
 #include <sstream>

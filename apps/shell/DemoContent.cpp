@@ -1,4 +1,4 @@
-#include "apps/t7/DemoContent.h"
+#include "apps/shell/DemoContent.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
@@ -144,7 +144,7 @@ fs::path FindSample(const std::string& hint) {
   }
   std::vector<fs::path> tried;
   if (const char* src = std::getenv("T7_SOURCE_DIR"); src && *src) tried.push_back(fs::path(src) / "samples" / "demo");
-  // This file sits in apps/t7 of the source tree the program was built from.
+  // This file sits in apps/shell of the source tree the program was built from.
   tried.push_back(fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples" / "demo");
   for (auto& p : tried)
     if (holdsSample(p)) return p;

@@ -17,7 +17,7 @@
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Config/GameConfig.h"
-#include "tests/Network/WebFixture.h"
+#include "tests/support/WebFixture.h"
 
 namespace hotupdate {
 
