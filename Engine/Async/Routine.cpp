@@ -1,5 +1,6 @@
 #include "Engine/Async/Routine.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <vector>
 
 #include "Engine/Core/FrameLoop.h"
@@ -168,9 +169,14 @@ std::size_t RunningRoutineCount() {
   return n;
 }
 
-void StopAllRoutinesForTests() {
+namespace {
+// A fresh process runs no routine.
+void StopAllRoutinesNow() {
   for (auto& s : R().routines) s->running = false;
   R().routines.clear();
 }
+
+const ProcessStateReset g_reset{"Routines", ResetStage::Work, &StopAllRoutinesNow};
+}  // namespace
 
 }  // namespace Engine

@@ -118,6 +118,5 @@ class RoutineHandle {
 RoutineHandle StartRoutine(Component* owner, Routine routine);
 void StopAllRoutines(Component* owner);
 std::size_t RunningRoutineCount();
-void StopAllRoutinesForTests();
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "Engine/Async/Scheduler.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <array>
 #include <vector>
 
@@ -104,5 +105,10 @@ void Delay::await_suspend(std::coroutine_handle<> h) const {
     Scheduler::Schedule(FramePhase::Update, h, [until] { return Time::time() >= until; });
   }
 }
+
+namespace {
+// Work in flight belongs to the state being reset: it is unwound before anything else.
+const ProcessStateReset g_reset{"Scheduler", ResetStage::Work, &Scheduler::CancelAll};
+}  // namespace
 
 }  // namespace Engine::Async

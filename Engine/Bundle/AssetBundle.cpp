@@ -1,5 +1,6 @@
 #include "Engine/Bundle/AssetBundle.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <zip.h>
 
 #include <filesystem>
@@ -250,5 +251,9 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     return !b || b.get() == this;
   });
 }
+
+namespace {
+const ProcessStateReset g_reset{"AssetBundle", ResetStage::EngineObjects, [] { AssetBundle::UnloadAllAssetBundles(true); }};
+}  // namespace
 
 }  // namespace Engine::Bundle

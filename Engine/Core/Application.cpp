@@ -96,7 +96,7 @@ void Application::RemoveHandler(int id) {
   std::erase_if(h.quit, [id](auto& p) { return p.first == id; });
 }
 
-void Application::ResetForTests() {
+void Application::ResetState() {
   s_platform = RuntimePlatform::pc;
   s_quitRequested = false;
   s_quitRaised = false;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Core/ProcessState.h"
+
 namespace Engine {
 
 enum class RuntimePlatform { pc, android, ios };
@@ -50,8 +52,6 @@ class Application {
   static int OnQuit(Handler h);
   static void RemoveHandler(int id);
 
-  static void ResetForTests();
-
  private:
   static inline RuntimePlatform s_platform = RuntimePlatform::pc;
   static inline std::string s_version = "1.0.0";
@@ -62,6 +62,12 @@ class Application {
   static inline bool s_quitRaised = false;
   static inline int s_exitCode = 0;
   static inline int s_sleepTimeout = -2;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Application", Engine::ResetStage::Core, &Application::ResetState};
 };
 
 }  // namespace Engine

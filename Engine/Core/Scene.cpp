@@ -370,7 +370,7 @@ void Scene::BroadcastQuit() {
   ForEachLive([](Component* c) { c->OnApplicationQuit(); });
 }
 
-void Scene::ResetForTests() {
+void Scene::ResetState() {
   for (auto& go : std::vector(objects_)) Destroy(go.get());
   Sweep();
   name_ = "Main";

@@ -18,6 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Math.h"
 
 namespace Engine {
@@ -257,9 +258,6 @@ class Scene {
   void BroadcastPause(bool p);
   void BroadcastQuit();
 
-  // Destroys everything, surviving objects included (test teardown).
-  void ResetForTests();
-
  private:
   template <class Fn>
   void ForEachLive(Fn fn);
@@ -267,6 +265,12 @@ class Scene {
 
   std::string name_ = "Main";
   std::vector<std::shared_ptr<GameObject>> objects_;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Scene", Engine::ResetStage::EngineObjects, [] { Active().ResetState(); }};
 };
 
 template <class T>

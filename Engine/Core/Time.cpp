@@ -11,7 +11,7 @@ double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
 }
 
-void Time::ResetForTests() {
+void Time::ResetState() {
   s_frameCount = 0;
   s_deltaTime = s_unscaledDelta = s_time = s_unscaledTime = 0;
   s_fixedDelta = 0.02;

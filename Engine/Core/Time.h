@@ -2,6 +2,8 @@
 // Frame time as the scripts and services read it.
 #include <cstdint>
 
+#include "Engine/Core/ProcessState.h"
+
 namespace Engine {
 
 class Time {
@@ -17,9 +19,6 @@ class Time {
   static double timeScale() { return s_timeScale; }
   static void setTimeScale(double v) { s_timeScale = v < 0 ? 0 : v; }
 
-  // Test hook: back to the state of a fresh process (frame 0, scale 1).
-  static void ResetForTests();
-
  private:
   friend class FrameLoop;
   static inline std::uint64_t s_frameCount = 0;
@@ -30,6 +29,11 @@ class Time {
   static inline double s_fixedDelta = 0.02;
   static inline double s_fixedAccumulator = 0;
   static inline double s_timeScale = 1.0;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{"Time", Engine::ResetStage::Core, &Time::ResetState};
 };
 
 }  // namespace Engine

@@ -408,7 +408,7 @@ Vector2 Gui::CalcSize(const std::string& text, const Style& style) {
   return {longest * fs * 0.55f + 2 * style.padding, lines * fs * 1.25f + 2 * style.padding};
 }
 
-void Gui::ResetForTests() {
+void Gui::ResetState() {
   auto& c = C();
   c.drawers.clear();
   c.presenters.clear();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/DebugGui/Skin.h"
 
 namespace Engine::DebugGui {
@@ -102,7 +103,11 @@ class Gui {
   // Width and height of a text in a style (tags of rich text not counted).
   static Vector2 CalcSize(const std::string& text, const Style& style);
 
-  static void ResetForTests();
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Gui", Engine::ResetStage::EngineObjects, &Gui::ResetState};
 };
 
 struct LayoutOption {

@@ -137,7 +137,7 @@ void Input::RemoveSource(int id) {
   std::erase_if(S().sources, [id](auto& s) { return s.first == id; });
 }
 
-void Input::ResetForTests() {
+void Input::ResetState() {
   auto& s = S();
   s.position = {};
   std::fill(std::begin(s.held), std::end(s.held), false);

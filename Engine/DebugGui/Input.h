@@ -10,6 +10,7 @@
 // the one frame after which it is gone.
 #include <functional>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Math.h"
 
 namespace Engine {
@@ -48,9 +49,13 @@ class Input {
   static int AddSource(std::function<void()> poll);
   static void RemoveSource(int id);
 
-  static void ResetForTests();
-
   static constexpr int kButtons = 3;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Input", Engine::ResetStage::EngineObjects, &Input::ResetState};
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "Engine/Net/Http.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -535,5 +536,9 @@ void HttpClient::AbortAll() {
   auto all = HttpPump::Get().active;
   for (auto& r : all) r->Abort();
 }
+
+namespace {
+const ProcessStateReset g_reset{"HttpClient", ResetStage::Work, &HttpClient::AbortAll};
+}  // namespace
 
 }  // namespace Engine::Net

@@ -1,5 +1,6 @@
 #include "Engine/Net/Reachability.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -69,5 +70,9 @@ const char* ReachabilityName(Reachability r) {
   }
   return "NotReachable";
 }
+
+namespace {
+const ProcessStateReset g_reset{"Reachability", ResetStage::EngineObjects, [] { g_override.reset(); }};
+}  // namespace
 
 }  // namespace Engine::Net

@@ -1,5 +1,6 @@
 #include "Engine/Storage/Settings.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,5 +146,10 @@ void Settings::Save() {
   std::lock_guard lock(s.mutex);
   if (s.db) s.db->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
+
+namespace {
+// The store is reopened from the persistent directory on next use.
+const ProcessStateReset g_reset{"Settings", ResetStage::EngineObjects, &Settings::Close};
+}  // namespace
 
 }  // namespace Engine

@@ -101,7 +101,7 @@ bool Root::Tap(float screenX, float screenY) {
   return false;
 }
 
-void Root::ResetForTests() {
+void Root::ResetState() {
   RemoveChildren(true);
   screenW_ = 1280;
   screenH_ = 720;
@@ -110,8 +110,8 @@ void Root::ResetForTests() {
   Resize();
 }
 
-void ResetAllForTests() {
-  Root::Instance().ResetForTests();
+void Root::ResetUi() {
+  Root::Instance().ResetState();
   Package::RemoveAllPackages();
   Package::hooks() = PackageHooks{};
   Tween::Clear();

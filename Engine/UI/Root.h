@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/UI/UIComponent.h"
 
 namespace Engine::UI {
@@ -43,9 +44,6 @@ class Root : public UIComponent {
   // (a button, or one with click handlers), receives the click. True if one did.
   bool Tap(float screenX, float screenY);
 
-  // Back to an empty root with a scale of 1 and the default screen size.
-  void ResetForTests();
-
   const char* typeName() const override { return "root"; }
 
  private:
@@ -55,9 +53,14 @@ class Root : public UIComponent {
   float scale_ = 1;
   int designW_ = 0, designH_ = 0;
   ScreenMatchMode match_ = ScreenMatchMode::MatchWidthOrHeight;
-};
 
-// Test teardown: an empty root at the default size, no packages, hooks, timers or tweens.
-void ResetAllForTests();
+ private:
+  // Back to what a fresh process has, for the whole UI: an empty root at the default size,
+  // no packages, hooks, timers or tweens. Run by Engine::ResetProcessState.
+  void ResetState();
+  static void ResetUi();
+  static inline const Engine::ProcessStateReset processReset_{
+      "UI", Engine::ResetStage::EngineObjects, &Root::ResetUi};
+};
 
 }  // namespace Engine::UI

@@ -285,7 +285,7 @@ Engine::Async::Task<bool> AssetHotfixManager::UpdateLanguage(std::string langTyp
   co_return ok;
 }
 
-void AssetHotfixManager::ResetForTests() {
+void AssetHotfixManager::ResetState() {
   routine_.Stop();
   Reset();
   mFailedTasks.clear();

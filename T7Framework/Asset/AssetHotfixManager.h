@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Routine.h"
 #include "Engine/Async/Task.h"
 #include "T7Framework/Asset/BundleVersion.h"
@@ -76,8 +77,6 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   std::size_t QueuedCount() const { return mDownLoadTaskList.size(); }
   std::size_t FailedCount() const { return mFailedTasks.size(); }
 
-  void ResetForTests();
-
  private:
   friend class Utils::Singleton<AssetHotfixManager>;
   AssetHotfixManager() = default;
@@ -100,6 +99,12 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   bool retryChosen_ = false;
   std::shared_ptr<IPlayerPrompt> prompt_;
   Engine::RoutineHandle routine_;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "AssetHotfixManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 };
 
 }  // namespace T7Framework::Asset

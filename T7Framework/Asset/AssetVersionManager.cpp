@@ -484,7 +484,7 @@ Task<bool> AssetVersionManager::ProcAudioCache(std::string remoteUrl) {
   co_return true;
 }
 
-void AssetVersionManager::ResetForTests() {
+void AssetVersionManager::ResetState() {
   UpdateBundles.clear();
   updateIndex_.clear();
   mBundleVersionLookup.Clear();

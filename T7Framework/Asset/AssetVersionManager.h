@@ -29,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 #include "T7Framework/Asset/BundleVersion.h"
 #include "T7Framework/Utils/Singleton.h"
@@ -83,8 +84,6 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // While bundles are being replaced, finished ones are written to internal.json at most
   // this often (seconds of real time), so that a killed update keeps what it fetched.
   static inline double persistInterval = 1.0;
-
-  void ResetForTests();
 
  private:
   friend class Utils::Singleton<AssetVersionManager>;
@@ -156,6 +155,12 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // First index of each path in UpdateBundles, checked before use since the list is
   // public.
   std::unordered_map<std::string, std::size_t> updateIndex_;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "AssetVersionManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 };
 
 }  // namespace T7Framework::Asset

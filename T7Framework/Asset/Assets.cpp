@@ -67,11 +67,6 @@ std::uint32_t AssetBundleUtil::CalculateCRC32(std::span<const std::uint8_t> byte
   return Utils::FileUtility::CalculateCRC32(bytes);
 }
 
-void AssetBundleUtil::ResetForTests() {
-  toLowLookup.clear();
-  fullNameLookup.clear();
-}
-
 // ---- Assets: opening ----
 
 Assets::TypeFilter Assets::TypeNamed(std::string typeName) {
@@ -326,10 +321,11 @@ void Assets::UnloadAllBundles(bool unloadAll) {
   mBundleManifest = nullptr;
 }
 
-void Assets::ResetForTests() {
+void Assets::ResetState() {
   UnloadAllBundles(true);
   mOpening.clear();
-  AssetBundleUtil::ResetForTests();
+  AssetBundleUtil::toLowLookup.clear();
+  AssetBundleUtil::fullNameLookup.clear();
 }
 
 }  // namespace T7Framework::Asset

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Bundle/AssetBundleManifest.h"
@@ -56,8 +57,6 @@ class AssetBundleUtil {
 
   static inline std::unordered_map<std::string, std::string> toLowLookup;
   static inline std::unordered_map<std::string, std::string> fullNameLookup;
-
-  static void ResetForTests();
 };
 
 // Where an asset lives; a plain record.
@@ -142,8 +141,6 @@ class Assets : public Utils::Singleton<Assets> {
   // The open bundle's record, or null.
   BundleInfoPtr Find(const std::string& bundleName) const;
 
-  void ResetForTests();
-
  private:
   friend class Utils::Singleton<Assets>;
   Assets() = default;
@@ -158,6 +155,12 @@ class Assets : public Utils::Singleton<Assets> {
   std::unordered_map<std::string, std::unordered_map<std::string, AssetPtr>> mAssetLookup;
   // Opens in flight, by bundle name: later asynchronous requests wait for these.
   std::unordered_map<std::string, Engine::Async::Task<Engine::Bundle::AssetBundle::Ptr>> mOpening;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Assets", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 };
 
 }  // namespace T7Framework::Asset

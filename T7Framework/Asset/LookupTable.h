@@ -130,7 +130,8 @@ class LookupTable {
     return true;
   }
 
-  static void ResetForTests() {
+  // Back to a table never loaded; each table registers it with Engine::ResetProcessState.
+  static void Forget() {
     m_Inited = false;
     sources.reset();
   }

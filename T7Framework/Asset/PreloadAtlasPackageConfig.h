@@ -2,6 +2,7 @@
 // The atlas preload table "configs/bytes/PreloadAtlasPackage.bytes": id -> name of a UI
 // package whose atlases the UI loads ahead of use. The scripts call Init, TryGetByIndex and
 // Count, and read the rows' fields.
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/Asset/LookupTable.h"
 #include "T7Framework/Asset/PreloadAtlasPackage_generated.h"
 
@@ -25,5 +26,7 @@ struct PreloadAtlasPackageTraits {
 };
 
 using PreloadAtlasPackageConfig = LookupTable<PreloadAtlasPackageTraits>;
+inline const Engine::ProcessStateReset kPreloadAtlasPackageConfigReset{
+    "PreloadAtlasPackageConfig", Engine::ResetStage::Services, &PreloadAtlasPackageConfig::Forget};
 
 }  // namespace T7Framework::Asset

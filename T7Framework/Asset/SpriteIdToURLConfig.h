@@ -2,6 +2,7 @@
 // The sprite address table "configs/bytes/SpriteIdToURL.bytes": sprite id -> address of the
 // sprite inside a UI package. The scripts call Init and TryGetByKey, and read the rows'
 // fields.
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/Asset/LookupTable.h"
 #include "T7Framework/Asset/SpriteIdToURL_generated.h"
 
@@ -25,5 +26,7 @@ struct SpriteIdToURLTraits {
 };
 
 using SpriteIdToURLConfig = LookupTable<SpriteIdToURLTraits>;
+inline const Engine::ProcessStateReset kSpriteIdToURLConfigReset{
+    "SpriteIdToURLConfig", Engine::ResetStage::Services, &SpriteIdToURLConfig::Forget};
 
 }  // namespace T7Framework::Asset

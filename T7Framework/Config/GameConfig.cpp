@@ -2,7 +2,7 @@
 
 namespace T7Framework {
 
-void GameConfig::ResetForTests() {
+void GameConfig::ResetState() {
   DefaultLanguage = DefaultVoiceLanguage = EnumLanguage{};
   PHPUrls.reset();
   Ports.reset();

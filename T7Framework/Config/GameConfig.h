@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/Config/Enums.h"
 
 namespace T7Framework {
@@ -26,7 +27,11 @@ class GameConfig {
   static inline EnumRuntimeEnvironment RuntimeEnvironment{};
   static inline EnumAssetLoadMode AssetLoadMode{};
 
-  static void ResetForTests();
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "GameConfig", Engine::ResetStage::Configuration, &GameConfig::ResetState};
 };
 
 }  // namespace T7Framework

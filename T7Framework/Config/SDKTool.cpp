@@ -50,7 +50,7 @@ void SDKTool::RemoveObserver(int id) {
   std::erase_if(Observers(), [id](auto& p) { return p.first == id; });
 }
 
-void SDKTool::ResetForTests() {
+void SDKTool::ResetState() {
   AF_Id.clear();
   DEVICE_ID.clear();
   firstTraceTime = lastTraceTime = -1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
+
 namespace T7Framework {
 
 class SDKTool {
@@ -34,7 +36,11 @@ class SDKTool {
   // Sends a filled report on mobile release builds; set by the SDK bridge when it starts.
   static inline std::function<void(const StepReport&)> sender;
 
-  static void ResetForTests();
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "SDKTool", Engine::ResetStage::Configuration, &SDKTool::ResetState};
 };
 
 }  // namespace T7Framework

@@ -491,7 +491,7 @@ void Language::RegLuaLanguage() {
   luaLanguage = host->BindLuaLanguage();
 }
 
-void Language::ResetForTests() {
+void Language::ResetState() {
   auto& s = S();
   s.connection.reset();
   s.ClearTexts();

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/FormatArg.h"
 #include "T7Framework/ScriptContracts/ILuaLanguage.h"
 #include "T7Framework/Config/Enums.h"
@@ -105,8 +106,11 @@ class Language {
   // True while a table is open.
   static bool IsOpen();
 
-  // Forgets everything, including the key-case cache that normally lives for the process.
-  static void ResetForTests();
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "Language", Engine::ResetStage::Services, &Language::ResetState};
 };
 
 // The plural form a Russian count takes: 0 = the plain key, 1 = "#two", 2 = "#many".

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/Utils/StringUtility.h"
 
 namespace T7Framework::Utils {
@@ -44,9 +45,10 @@ DefaultFont& Default() {
   return d;
 }
 
-}  // namespace
+// A fresh process has not looked for the default font yet.
+const Engine::ProcessStateReset g_reset{"EngineUtils", Engine::ResetStage::Services, [] { Default() = {}; }};
 
-void EngineUtils::ResetDefaultFontForTests() { Default() = {}; }
+}  // namespace
 
 bool EngineUtils::IncludedInFont(const std::string& str, const Engine::Font* font) {
   if (str.empty()) return true;

@@ -53,7 +53,6 @@ class EngineUtils {
   // error "font is null"), count as covered.
   static bool IncludedInFont(const std::string& str, const Engine::Font* font);
   static inline const char* kDefaultFontPath = "Fonts/MinionPro-Regular";
-  static void ResetDefaultFontForTests();
 
   // Decodes the image bytes into the texture; false (texture unchanged) for bytes this
   // build cannot read or no texture.

@@ -1,5 +1,6 @@
 #include "T7Framework/launch/ConfirmDialog.h"
 
+#include "Engine/Core/ProcessState.h"
 #include <stdexcept>
 
 #include "Engine/UI/Package.h"
@@ -106,5 +107,9 @@ void CommonComfirm::Press(const Action& action) {
   if (isShowing()) Hide();
   if (run) run();
 }
+
+namespace {
+const Engine::ProcessStateReset g_reset{"CommonComfirm", Engine::ResetStage::Launch, [] { CommonComfirm::instance.reset(); }};
+}  // namespace
 
 }  // namespace T7Framework

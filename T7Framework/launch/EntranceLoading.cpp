@@ -1,5 +1,6 @@
 #include "T7Framework/launch/EntranceLoading.h"
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Resources.h"
@@ -173,5 +174,9 @@ Engine::Async::Task<void> EntranceLoading::DoShowAIHelper() {
   // FIXME: send the user information and open the screen once the SDK bridge exists.
   co_return;
 }
+
+namespace {
+const Engine::ProcessStateReset g_reset{"EntranceLoading", Engine::ResetStage::Launch, [] { EntranceLoading::instance.reset(); }};
+}  // namespace
 
 }  // namespace T7Framework

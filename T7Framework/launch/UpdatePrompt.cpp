@@ -1,5 +1,6 @@
 #include "T7Framework/launch/UpdatePrompt.h"
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Application.h"
 #include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
@@ -73,5 +74,9 @@ void RecommendedUpdate::OnLater() {
   if (onClose) onClose(false);
   Close();
 }
+
+namespace {
+const Engine::ProcessStateReset g_reset{"RecommendedUpdate", Engine::ResetStage::Launch, [] { RecommendedUpdate::instance.reset(); }};
+}  // namespace
 
 }  // namespace T7Framework

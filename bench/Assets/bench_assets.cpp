@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Bundle/BundleBuilder.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
@@ -53,7 +54,7 @@ struct Fixture {
     for (auto& n : names) Assets::Instance().Get(n);  // open every bundle, warm every memo
   }
   ~Fixture() {
-    Assets::Instance().ResetForTests();
+    Engine::ResetProcessState({"Assets"});
     std::error_code ec;
     fs::remove_all(dir, ec);
   }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
@@ -176,8 +177,7 @@ struct World {
     FreshClient();
     auto& versions = AssetVersionManager::Instance();
     auto& hotfix = AssetHotfixManager::Instance();
-    versions.ResetForTests();
-    hotfix.ResetForTests();
+    Engine::ResetProcessState({"AssetVersionManager", "AssetHotfixManager"});
     const auto t0 = Clock::now();
     Run(versions.Analysis());
     if (Run(versions.CompareLocalAndRemote(LocationUrl())) != CompareErrorType::None)
@@ -352,7 +352,7 @@ void BM_Manifests(benchmark::State& state) {
   std::uint64_t sink = 0;
   for (auto _ : state) {
     parse += SimdjsonParse(w.persistent / "internal.json", sink);
-    versions.ResetForTests();
+    Engine::ResetProcessState({"AssetVersionManager"});
     auto t0 = Clock::now();
     World::Run(versions.Analysis());
     analysis += Seconds(t0, Clock::now());

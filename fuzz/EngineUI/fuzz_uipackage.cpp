@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/UI/UI.h"
 
 using namespace Engine::UI;
@@ -28,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::out_of_range&) {
     }
   }
-  ResetAllForTests();
+  Engine::ResetProcessState({"UI"});
   return 0;
 }

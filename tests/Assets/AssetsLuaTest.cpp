@@ -2,6 +2,7 @@
 // member once, assets arriving as their own classes, tasks awaited in a coroutine.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
@@ -117,8 +118,7 @@ TEST_F(AssetsLuaTest, ScriptsReachTheLoaderTablesAndBundles) {
   std::map<std::string, std::string> built;
   for (auto& [name, bytes] : Tools::Pack::BuildTables(tables.path())) built[name] = std::string(bytes.begin(), bytes.end());
   Packaged("configs/bytes", built);
-  T7Framework::Asset::PreloadAtlasPackageConfig::ResetForTests();
-  T7Framework::Asset::SpriteIdToURLConfig::ResetForTests();
+  Engine::ResetProcessState({"PreloadAtlasPackageConfig", "SpriteIdToURLConfig"});
 
   {
     Engine::Lua::Env env;
@@ -137,8 +137,7 @@ TEST_F(AssetsLuaTest, ScriptsReachTheLoaderTablesAndBundles) {
     env.Run("got = nil fontsPath = nil", "drop");
     EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
-  T7Framework::Asset::PreloadAtlasPackageConfig::ResetForTests();
-  T7Framework::Asset::SpriteIdToURLConfig::ResetForTests();
+  Engine::ResetProcessState({"PreloadAtlasPackageConfig", "SpriteIdToURLConfig"});
 }
 
 }  // namespace

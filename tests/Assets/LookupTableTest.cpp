@@ -18,19 +18,7 @@ std::string AtlasTable(const std::vector<std::pair<int, const char*>>& rows, boo
   return std::string(reinterpret_cast<const char*>(fbb.GetBufferPointer()), fbb.GetSize());
 }
 
-class LookupTableTest : public t7test::AssetsTest {
- protected:
-  void SetUp() override {
-    AssetsTest::SetUp();
-    PreloadAtlasPackageConfig::ResetForTests();
-    SpriteIdToURLConfig::ResetForTests();
-  }
-  void TearDown() override {
-    PreloadAtlasPackageConfig::ResetForTests();
-    SpriteIdToURLConfig::ResetForTests();
-    AssetsTest::TearDown();
-  }
-};
+class LookupTableTest : public t7test::AssetsTest {};
 
 TEST_F(LookupTableTest, EmptyBeforeInitAndWhenTheFileIsMissing) {
   PreloadAtlasPackage row;

@@ -7,6 +7,7 @@
 
 #include "BRXGame/DebugProtocolsUI.h"
 #include "BRXGame/ProtocolsListener.h"
+#include "Engine/Core/ProcessState.h"
 #include "Engine/DebugGui/Gui.h"
 #include "Engine/DebugGui/Input.h"
 #include "Engine/Lua/Env.h"
@@ -24,21 +25,17 @@ class ProtocolsViewTest : public t7test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Gui::ResetForTests();
-    Engine::Input::ResetForTests();
     env = std::make_shared<Engine::Lua::Env>();
     LuaManager::Instance().Env = env;
     LuaManager::protocolList.clear();
   }
   void TearDown() override {
-    Engine::Scene::Active().ResetForTests();
+    Engine::ResetProcessState({"Scene"});
     ProtocolsListener::enabled = false;
     LuaManager::protocolViewEnabled = nullptr;
     LuaManager::protocolList.clear();
     LuaManager::Instance().Env.reset();
     env->Dispose();
-    Gui::ResetForTests();
-    Engine::Input::ResetForTests();
     EngineTest::TearDown();
   }
 

@@ -19,7 +19,6 @@ class DialogsTest : public t7test::LanguageTest {
  protected:
   void SetUp() override {
     LanguageTest::SetUp();
-    Engine::UI::ResetAllForTests();
     Engine::Application::SetDirectories(persistent.str(), (t7test::SourceDir() / "samples/demo/packaged").string(),
                                         persistent.str());
     Downloaded("en", {{"en",
@@ -33,10 +32,6 @@ class DialogsTest : public t7test::LanguageTest {
     Network::PHP::PHP_NoticeVersion::Content = "Version 2 is out";
   }
   void TearDown() override {
-    CommonComfirm::instance.reset();
-    RecommendedUpdate::instance.reset();
-    Network::PHP::PHP_NoticeVersion::ResetForTests();
-    Engine::UI::ResetAllForTests();
     LanguageTest::TearDown();
   }
 

@@ -2,6 +2,7 @@
 // continuations, and errors nobody awaited.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
@@ -25,7 +26,7 @@ class LuaTasks : public ::testing::Test {
           return Async::Task<int>::FromException(std::make_exception_ptr(std::runtime_error("host unreachable")));
         });
   }
-  void TearDown() override { Async::Scheduler::CancelAll(); }
+  void TearDown() override { Engine::ResetProcessState(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) FrameLoop::Main().Step(0.016);
   }
@@ -138,7 +139,7 @@ namespace {
 
 // Every Engine.* member listed in docs/lua-api.md, touched once from a script.
 TEST_F(LuaTasks, EveryEngineMemberIsReachable) {
-  Engine::Application::ResetForTests();
+  Engine::ResetProcessState({"Application"});
   Engine::Debug::SetConsoleEnabled(false);
   env.Run(
       "local A, T, D = Engine.Application, Engine.Time, Engine.Debug\n"
@@ -160,7 +161,7 @@ TEST_F(LuaTasks, EveryEngineMemberIsReachable) {
       "api");
   EXPECT_EQ(Engine::Application::exitCode(), 3);
   Engine::Debug::SetConsoleEnabled(true);
-  Engine::Application::ResetForTests();
+  Engine::ResetProcessState({"Application"});
   Frames(1);
 }
 

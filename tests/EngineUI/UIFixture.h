@@ -9,10 +9,8 @@ class UITest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Engine::UI::ResetAllForTests();
   }
   void TearDown() override {
-    Engine::UI::ResetAllForTests();
     EngineTest::TearDown();
   }
 };

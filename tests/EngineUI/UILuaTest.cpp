@@ -2,6 +2,7 @@
 // tapped; controllers, progress bars, windows and timers; faults as errors a script catches.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "tests/EngineUI/UIFixture.h"
@@ -26,7 +27,7 @@ class UILuaTest : public t7test::UITest {
             "paths");
   }
   void TearDown() override {
-    Engine::UI::ResetAllForTests();  // drops the handlers that hold script functions
+    Engine::ResetProcessState({"UI"});  // drops the handlers that hold script functions
     EXPECT_EQ(t7test::CollectAndDispose(env), 0);
     UITest::TearDown();
   }

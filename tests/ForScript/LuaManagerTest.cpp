@@ -2,6 +2,7 @@
 // script-side require through the same rules, the watch list and the message printer.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "T7Framework/ForScript/LuaManager.h"
@@ -25,7 +26,7 @@ struct MapSource : IScriptSource {
 class LuaManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application::ResetForTests();
+    Engine::ResetProcessState({"Application"});
     Application::SetDirectories((dir / "persistent").string(), (dir / "streaming").string(), (dir / "data").string());
     source = std::make_shared<MapSource>();
     manager().SetScriptSource(source);
@@ -41,7 +42,7 @@ class LuaManagerTest : public ::testing::Test {
     LuaManager::protocolList.clear();
     LuaManager::protocolViewEnabled = nullptr;
     LuaManager::onAddProtocol = nullptr;
-    Application::ResetForTests();
+    Engine::ResetProcessState({"Application"});
   }
   static LuaManager& manager() { return LuaManager::Instance(); }
   template <class R>

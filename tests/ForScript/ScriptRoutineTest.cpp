@@ -2,6 +2,7 @@
 // pause, stop and completion, and the errors that end a routine.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Time.h"
 #include "tests/ForScript/ScriptFixture.h"
 
@@ -29,7 +30,7 @@ TEST_F(ScriptRoutineTest, YieldedValuesChooseTheWait) {
       {"a WaitForConst wait", "U.WaitForConst.Get(500)", "0 5"},
   };
   for (const Case& c : cases) {
-    Engine::Time::ResetForTests();
+    Engine::ResetProcessState({"Time"});
     Run(std::string("frames = {} U.CoroutineEx.Start(function() mark() coroutine.yield(") + c.yield + ") mark() end)");
     Frames(8, 0.1);
     EXPECT_EQ(Marks(), c.frames) << c.what;

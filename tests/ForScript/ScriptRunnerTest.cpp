@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
 #include "T7Framework/ForScript/LuaManager.h"
@@ -17,9 +18,9 @@ namespace {
 class ScriptRunnerTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    Engine::Async::Scheduler::CancelAll();
+    Engine::ResetProcessState({"Scheduler"});
     LuaManager::Instance().Dispose();
-    Engine::Application::ResetForTests();
+    Engine::ResetProcessState({"Application"});
   }
   int Run(const std::string& script, std::string extraFile = {}) {
     ScriptRunOptions o;
@@ -28,7 +29,7 @@ class ScriptRunnerTest : public ::testing::Test {
     o.fps = 0;
     o.maxFrames = 500;
     if (!extraFile.empty()) dir.Write("Scripts/Lua/game/helper.lua.txt", extraFile);
-    Engine::Application::ResetForTests();
+    Engine::ResetProcessState({"Application"});
     return RunScriptFile(o, err);
   }
   t7test::TempDir dir;

@@ -3,6 +3,7 @@
 // server, awaited in a script coroutine.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "Engine/Storage/Settings.h"
@@ -155,7 +156,7 @@ TEST_F(HotUpdateLuaTest, ScriptsReachTheManifestsTasksAndQueue) {
     EXPECT_EQ(ReadFile(persistent / "dl/single.bin"), file);
     EXPECT_EQ(ReadFile(persistent / "copy/internal.json"), ReadFile(streaming / "internal.json"));
     EXPECT_EQ(ReadFile(persistent / "languages/zh_cn"), "language tables");
-    Hfm().ResetForTests();  // lets go of the script's callbacks
+    Engine::ResetProcessState({"AssetHotfixManager"});  // lets go of the script's callbacks
     EXPECT_EQ(t7test::CollectAndDispose(env), 0);
   }
 }

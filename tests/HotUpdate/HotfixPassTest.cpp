@@ -125,7 +125,6 @@ TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {
                              {{"en", {{"common_title_tips", "Tips"},
                                       {"common_txt_hotfix", "Download {0} MB?"},
                                       {"common_btn_update", "Update"}}}});
-  Language::ResetForTests();
   Language::InitForLoading();
 
   Package({});

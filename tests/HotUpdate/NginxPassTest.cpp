@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tests/support/HotUpdateFixture.h"
 #include "tools/pack/Pack.h"
@@ -107,8 +108,7 @@ class StaticCdnPassTest : public HotUpdateTest,
       auto n = fs::file_size(tmp, ec);
       return !ec && n > 0 && n < full;
     });
-    Hfm().ResetForTests();
-    Avm().ResetForTests();
+    Engine::ResetProcessState({"AssetHotfixManager", "AssetVersionManager"});
     std::error_code ec;
     partial = static_cast<std::int64_t>(fs::file_size(tmp, ec));
     ASSERT_GT(partial, 0);

@@ -44,8 +44,6 @@ class KillRestartTest : public t7test::EngineTest {
   }
   void TearDown() override {
     server->Stop();
-    GameConfig::ResetForTests();
-    Network::PHP::PHP_URL::ResetForTests();
     EngineTest::TearDown();
   }
 

@@ -2,6 +2,7 @@
 // Format, and the "LuaLanguage" bridge.
 #include <gmock/gmock.h>
 
+#include "Engine/Core/ProcessState.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "tests/support/LanguageFixture.h"
 
@@ -19,7 +20,7 @@ class LanguageLuaTest : public t7test::LanguageTest {
     LuaManager::Instance().Init();
   }
   void TearDown() override {
-    Language::ResetForTests();  // drops the bridge into the environment first
+    Engine::ResetProcessState({"Language"});  // drops the bridge into the environment first
     EXPECT_EQ(LuaManager::Instance().Env->LiveRefs(), 0);
     LuaManager::Instance().Dispose();
     LanguageTest::TearDown();

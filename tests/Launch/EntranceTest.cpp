@@ -20,8 +20,6 @@ class EntranceTest : public t7test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    GameConfig::ResetForTests();
-    SDKTool::ResetForTests();
     // The launch window's package, as the game ships it.
     std::filesystem::copy(t7test::SourceDir() / "samples/demo/packaged/Loading", streaming / "Loading",
                           std::filesystem::copy_options::recursive);

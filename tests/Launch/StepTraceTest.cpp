@@ -16,8 +16,6 @@ class StepTraceTest : public t7test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    SDKTool::ResetForTests();
-    GameConfig::ResetForTests();
   }
 };
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Core/Application.h"
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
@@ -119,7 +120,7 @@ TEST_F(PackTest, LoaderReadsThePackedOutput) {
   EXPECT_TRUE(assets().Find("ui/common/desc")) << "its dependency opened first";
   EXPECT_EQ(assets().Get<TextAsset>("Lua/core/main.lua.txt")->text(), "print('main')\n");
 
-  T7Framework::Asset::PreloadAtlasPackageConfig::ResetForTests();
+  Engine::ResetProcessState({"PreloadAtlasPackageConfig"});
   T7Framework::Asset::PreloadAtlasPackageConfig::Init();
   ASSERT_EQ(T7Framework::Asset::PreloadAtlasPackageConfig::Count(), 3);
   T7Framework::Asset::PreloadAtlasPackage row;
@@ -127,7 +128,7 @@ TEST_F(PackTest, LoaderReadsThePackedOutput) {
   EXPECT_EQ(row.Id(), 10) << "rows sorted by Id";
   ASSERT_TRUE(T7Framework::Asset::PreloadAtlasPackageConfig::TryGetByKey(20, row));
   EXPECT_EQ(row.PackageName(), std::nullopt);
-  T7Framework::Asset::PreloadAtlasPackageConfig::ResetForTests();
+  Engine::ResetProcessState({"PreloadAtlasPackageConfig"});
 }
 
 TEST_F(PackTest, LanguageAudioAndCdnDocuments) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Render/Png.h"
 #include "T7Framework/Utils/EngineUtils.h"
@@ -22,16 +23,6 @@ using T7Framework::Utils::GameUtilCS;
 
 class EngineUtilsTest : public t7test::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Input::ResetForTests();
-    EngineUtils::ResetDefaultFontForTests();
-  }
-  void TearDown() override {
-    Input::ResetForTests();
-    EngineUtils::ResetDefaultFontForTests();
-    EngineTest::TearDown();
-  }
 };
 
 TEST_F(EngineUtilsTest, PointerInputIsTheFramesState) {
@@ -143,7 +134,7 @@ TEST_F(EngineUtilsTest, FontCoverageSkipsTheTwoSpaces) {
   EXPECT_TRUE(Logged(Engine::LogType::Error, "font is null"));
 
   // The packaged default is loaded once and kept.
-  EngineUtils::ResetDefaultFontForTests();
+  Engine::ResetProcessState({"EngineUtils"});
   std::filesystem::create_directories(streaming / "Fonts");
   std::ofstream(streaming / "Fonts/MinionPro-Regular.json") << R"({"name": "Minion", "ranges": [[32, 126], [20320, 20320]]})";
   EXPECT_TRUE(EngineUtils::IncludedInFont("\u4f60 a", nullptr));

@@ -18,12 +18,6 @@ class AssetsTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     T7Framework::GameConfig::AssetLoadMode = T7Framework::EnumAssetLoadMode::AssetBundle;
-    assets().ResetForTests();
-  }
-  void TearDown() override {
-    assets().ResetForTests();
-    T7Framework::GameConfig::ResetForTests();
-    EngineTest::TearDown();
   }
 
   static T7Framework::Asset::Assets& assets() { return T7Framework::Asset::Assets::Instance(); }

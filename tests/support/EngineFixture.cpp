@@ -1,31 +1,22 @@
 #include "tests/support/EngineFixture.h"
 
-#include "Engine/Async/Routine.h"
-#include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
-#include "Engine/Core/Scene.h"
-#include "Engine/Core/Time.h"
-#include "Engine/Storage/Settings.h"
+#include "Engine/Core/ProcessState.h"
 
 namespace t7test {
 
 void EngineTest::SetUp() {
   Engine::Debug::SetConsoleEnabled(false);
-  Engine::Application::ResetForTests();
+  Engine::ResetProcessState();
   Engine::Application::SetDirectories(persistent.str(), streaming.str(), streaming.str());
-  Engine::Settings::Close();
   logSub_ = Engine::Debug::Subscribe([this](const std::string& c, const std::string& s, Engine::LogType t) {
     logs.push_back({c, s, t});
   });
 }
 
 void EngineTest::TearDown() {
-  Engine::Async::Scheduler::CancelAll();
-  Engine::StopAllRoutinesForTests();
-  Engine::Scene::Active().ResetForTests();
-  Engine::Time::ResetForTests();
-  Engine::Settings::Close();
+  Engine::ResetProcessState();
   Engine::Debug::Unsubscribe(logSub_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A clean engine for each test: empty scene, frame 0, no pending waits or routines, and a
-// fresh persistent directory. Frames are stepped by hand with a fixed frame time.
+// A fresh process for each test: every registered service reset before and after it
+// (Engine::ResetProcessState: empty scene, frame 0, no pending waits or routines, no shell
+// state), and a fresh persistent directory. Frames are stepped by hand with a fixed frame time.
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Log.h"

@@ -8,17 +8,6 @@ namespace t7test {
 // A clean engine, no GUI drawers, an idle pointer, a 1280 x 720 screen.
 class GuiTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Engine::DebugGui::Gui::ResetForTests();
-    Engine::Input::ResetForTests();
-  }
-  void TearDown() override {
-    Engine::DebugGui::Gui::ResetForTests();
-    Engine::Input::ResetForTests();
-    EngineTest::TearDown();
-  }
-
   // Press and release on separate frames, as a finger does.
   void Tap(Engine::Vector2 p) {
     Engine::Input::QueueMove(p.x, p.y);

@@ -46,15 +46,9 @@ class HotUpdateFixtureT : public Base {
   void SetUp() override {
     Base::SetUp();
     if (this->IsSkipped()) return;
-    Avm().ResetForTests();
-    Hfm().ResetForTests();
-    T7Framework::Network::DownloadTask::ClearPoolForTests();
     T7Framework::GameConfig::AssetLoadMode = T7Framework::EnumAssetLoadMode::AssetBundle;
   }
   void TearDown() override {
-    Hfm().ResetForTests();
-    Avm().ResetForTests();
-    T7Framework::Network::DownloadTask::ClearPoolForTests();
     Base::TearDown();
   }
 

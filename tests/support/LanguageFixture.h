@@ -57,18 +57,12 @@ class LanguageTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    Language::ResetForTests();
-    T7Framework::GameConfig::ResetForTests();
     T7Framework::GameConfig::DefaultLanguage = T7Framework::EnumLanguage::en;
     T7Framework::GameConfig::AssetLoadMode = T7Framework::EnumAssetLoadMode::AssetBundle;
     Language::bundleAssetReader = [this](const std::string& bundle, const std::string& asset) {
       reads.emplace_back(bundle, asset);
       return ReadBytes(bundle);
     };
-  }
-  void TearDown() override {
-    Language::ResetForTests();
-    EngineTest::TearDown();
   }
 
   // The full table file of `file` (a lower-cased code), as downloaded into the persistent

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Routine.h"
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Bundle/AssetBundle.h"
@@ -93,35 +94,7 @@ std::vector<std::uint8_t> BundleOfSize(std::int64_t size) {
   throw std::runtime_error("no bundle of exactly " + std::to_string(size) + " bytes");
 }
 
-void ResetShell() {
-  Engine::Net::HttpClient::AbortAll();
-  Engine::Async::Scheduler::CancelAll();
-  Engine::StopAllRoutinesForTests();
-  T7Framework::EntranceLoading::instance.reset();
-  T7Framework::CommonComfirm::instance.reset();
-  T7Framework::RecommendedUpdate::instance.reset();
-  Engine::UI::Package::RemoveAllPackages();
-  Engine::UI::Root::Instance().ResetForTests();
-  T7Framework::ForScreen::Language::ResetForTests();
-  T7Framework::Asset::Assets::Instance().ResetForTests();
-  T7Framework::Asset::AssetBundleUtil::ResetForTests();
-  T7Framework::Asset::AssetVersionManager::Instance().ResetForTests();
-  T7Framework::Asset::AssetHotfixManager::Instance().ResetForTests();
-  Engine::Bundle::AssetBundle::UnloadAllAssetBundles(true);
-  T7Framework::GameConfig::ResetForTests();
-  T7Framework::SDKTool::ResetForTests();
-  PHP_URL::ResetForTests();
-  PHP_ClientConfig::ResetForTests();
-  PHP_AreaMap::ResetForTests();
-  PHP_LoginServer::Clear();
-  PHP_ServerList::Clear();
-  PHP_NoticeVersion::ResetForTests();
-  Engine::Net::SetReachabilityOverride(std::nullopt);
-  Engine::Scene::Active().ResetForTests();
-  Engine::Time::ResetForTests();
-  Engine::Settings::Close();
-  Engine::Application::ResetForTests();
-}
+void ResetShell() { Engine::ResetProcessState(); }
 
 void LaunchTest::SetUp() {
   EngineTest::SetUp();

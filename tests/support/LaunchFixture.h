@@ -31,8 +31,8 @@ const fs::path& SampleDir();
 // A bundle file of exactly `size` bytes, of filler that does not compress.
 std::vector<std::uint8_t> BundleOfSize(std::int64_t size);
 
-// Everything the shell keeps for the process, back to its start state, so that one
-// program can boot several times.
+// Everything the process keeps, back to its start state (Engine::ResetProcessState), so
+// that one program can boot several times.
 void ResetShell();
 
 class LaunchTest : public t7test::EngineTest {

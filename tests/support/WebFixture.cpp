@@ -158,15 +158,6 @@ Nginx::~Nginx() {
 
 void WebTest::SetUp() {
   EngineTest::SetUp();
-  GameConfig::ResetForTests();
-  SDKTool::ResetForTests();
-  PHP_URL::ResetForTests();
-  PHP_ClientConfig::ResetForTests();
-  PHP_AreaMap::ResetForTests();
-  PHP_LoginServer::Clear();
-  PHP_ServerList::Clear();
-  PHP_NoticeVersion::ResetForTests();
-  ForScreen::Language::useLanguage.clear();
   observer_ = SDKTool::AddObserver([this](const SDKTool::StepReport& r) { steps.push_back(r); });
 
   std::filesystem::create_directories(www.path());
@@ -198,7 +189,6 @@ void WebTest::TearDown() {
   Engine::Net::HttpClient::AbortAll();
   SDKTool::RemoveObserver(observer_);
   server->Stop();
-  GameConfig::ResetForTests();
   EngineTest::TearDown();
 }
 

@@ -56,7 +56,7 @@ void PHP_AreaMap::Foreach(const std::function<void(std::int32_t, const std::stri
   for (std::size_t i = 0; i < ids.size(); ++i) method(ids[i], names[i]);
 }
 
-void PHP_AreaMap::ResetForTests() {
+void PHP_AreaMap::ResetState() {
   DefaultArea = 0;
   areaIds.clear();
   areaNames.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 
 namespace T7Framework::Network::PHP {
@@ -30,11 +31,15 @@ class PHP_AreaMap {
 
   static const std::vector<std::int32_t>& AreaIds() { return areaIds; }
 
-  static void ResetForTests();
-
  private:
   static inline std::vector<std::int32_t> areaIds;
   static inline std::vector<std::string> areaNames;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "PHP_AreaMap", Engine::ResetStage::Services, &PHP_AreaMap::ResetState};
 };
 
 }  // namespace T7Framework::Network::PHP

@@ -220,7 +220,7 @@ std::optional<PHP_ClientConfig::Association> PHP_ClientConfig::GetAssociation(in
   return mAssociationLit[static_cast<std::size_t>(index)];
 }
 
-void PHP_ClientConfig::ResetForTests() {
+void PHP_ClientConfig::ResetState() {
   mClientConfig.clear();
   resUpdateCDNUrlRootList.clear();
   autoSeed = 0;

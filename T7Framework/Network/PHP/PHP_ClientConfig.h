@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 #include "T7Framework/Network/DocumentText.h"
 
@@ -64,8 +65,6 @@ class PHP_ClientConfig {
   static std::string Directory(const std::string& cdnBase);
   static std::string CacheKey();
 
-  static void ResetForTests();
-
  private:
   static inline std::map<std::string, std::string> mClientConfig;
   static inline std::vector<std::string> resUpdateCDNUrlRootList;
@@ -73,6 +72,12 @@ class PHP_ClientConfig {
   static inline std::vector<Association> mAssociationLit;
   static inline std::optional<WebPay> mWebPay;
   static inline std::optional<Json> mEvaluation;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "PHP_ClientConfig", Engine::ResetStage::Services, &PHP_ClientConfig::ResetState};
 };
 
 }  // namespace T7Framework::Network::PHP

@@ -63,7 +63,7 @@ std::string PHP_NoticeVersion::GetContent(const std::string& langType) {
   return it == ContentLookup.end() ? Content : it->second;
 }
 
-void PHP_NoticeVersion::ResetForTests() {
+void PHP_NoticeVersion::ResetState() {
   Version = 0;
   Content.clear();
   ContentLookup.clear();

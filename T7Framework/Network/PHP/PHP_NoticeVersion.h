@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 
 namespace T7Framework::Network::PHP {
@@ -26,7 +27,11 @@ class PHP_NoticeVersion {
   // The notice for that language, else Content.
   static std::string GetContent(const std::string& langType);
 
-  static void ResetForTests();
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "PHP_NoticeVersion", Engine::ResetStage::Services, &PHP_NoticeVersion::ResetState};
 };
 
 }  // namespace T7Framework::Network::PHP

@@ -35,7 +35,7 @@ std::string CdnOf(const std::string& base) { return "http://" + base + "/cdn"; }
 
 }  // namespace
 
-void PHP_URL::ResetForTests() {
+void PHP_URL::ResetState() {
   s_base.clear();
   s_cdn.clear();
   s_api.clear();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Routine.h"
 #include "Engine/Async/Task.h"
 
@@ -38,7 +39,6 @@ class PHP_URL {
 
   // Index of the current front end (diagnostics and tests).
   static int AutoSeed() { return s_autoSeed; }
-  static void ResetForTests();
 
  private:
   static inline std::string s_base;
@@ -49,6 +49,12 @@ class PHP_URL {
   // Bumped by every Pick, so that a probe still running from an earlier pick that gave
   // up cannot decide the current one.
   static inline int s_pickRound = 0;
+
+ private:
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static void ResetState();
+  static inline const Engine::ProcessStateReset processReset_{
+      "PHP_URL", Engine::ResetStage::Services, &PHP_URL::ResetState};
 };
 
 }  // namespace T7Framework::Network::PHP
