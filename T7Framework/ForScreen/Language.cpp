@@ -6,8 +6,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -15,6 +13,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Utils/FileUtility.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/StringUtility.h"
 #include "T7Framework/launch/GameConfig.h"
@@ -114,39 +113,21 @@ std::string QuoteIdentifier(std::string_view name) {
 
 std::string PersistentFile(const char* name) { return Engine::Application::persistentDataPath() + name; }
 
-// Written beside and renamed, so an interrupted copy never leaves a torn database behind.
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write the language table copy " + tmp);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write the language table copy " + tmp);
+// A packaged file that cannot be read counts as absent: the caller falls back to the next
+// place or to its "cannot load" path.
+std::optional<std::string> ReadIfReadable(const fs::path& path) {
+  try {
+    return Utils::ReadWholeFile(path);
+  } catch (const fs::filesystem_error&) {
+    return std::nullopt;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot move the language table copy into place at " + path);
-  }
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 std::optional<std::string> ReadPackagedResource(const std::string& resourcePath) {
   if (Language::resourceReader) return Language::resourceReader(resourcePath);
   fs::path base = fs::path(Engine::Application::streamingAssetsPath()) / resourcePath;
-  if (auto bytes = ReadWholeFile(base.string() + ".bytes")) return bytes;
-  return ReadWholeFile(base);
+  if (auto bytes = ReadIfReadable(base.string() + ".bytes")) return bytes;
+  return ReadIfReadable(base);
 }
 
 std::string ReadBundleAsset(const std::string& bundlePath, const std::string& assetName) {
@@ -331,7 +312,7 @@ void Language::InitForLoading() {
     return;
   }
   std::string copy = PersistentFile("/pl_pl.a");
-  WriteFileAtomically(copy, *bytes);
+  Utils::WriteFileAtomically(copy, *bytes);
   OpenReadOnly(copy);
   CheckTable();
 }
@@ -358,14 +339,14 @@ void Language::Init() {
     }
     std::string path = IsFile(persistentFile()) ? persistentFile() : packagedFile();
     Info("final language path:{0}", path);
-    WriteFileAtomically(copy, ReadBundleAsset(path, "language_" + useLanguage + ".bytes"));
+    Utils::WriteFileAtomically(copy, ReadBundleAsset(path, "language_" + useLanguage + ".bytes"));
   } else {
     if (!IsPlainCode(useLanguage)) useLanguage = EnumName(GameConfig::DefaultLanguage);
     fs::path source = fs::path(Engine::Application::dataPath()) / "Assets/Designer/language" / useLanguage /
                       ("language_" + useLanguage + ".bytes");
-    auto bytes = ReadWholeFile(source);
+    auto bytes = ReadIfReadable(source);
     if (!bytes) throw std::runtime_error("language table not found: " + source.string());
-    WriteFileAtomically(copy, *bytes);
+    Utils::WriteFileAtomically(copy, *bytes);
   }
 
   if (fs::exists(copy, ec)) OpenReadOnly(copy);
