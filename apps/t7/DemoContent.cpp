@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
-#include <sstream>
 
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/launch/Enums.h"
@@ -113,11 +114,13 @@ std::string UpdateLocation(const std::string& resourceRoot) {
 }
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DemoError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::optional<std::string> text;
+  try {
+    text = T7Framework::Utils::ReadWholeFile(file);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) throw DemoError(file.string() + ": cannot be read");
+  return std::move(*text);
 }
 
 void WriteText(const fs::path& file, std::string_view text) {

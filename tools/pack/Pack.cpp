@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <optional>
 #include <set>
 
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/FileUtility.h"
 
 namespace Tools::Pack {
@@ -12,9 +13,13 @@ namespace Tools::Pack {
 namespace fs = std::filesystem;
 
 Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError(path.string() + ": cannot be read");
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> text;
+  try {
+    text = T7Framework::Utils::ReadWholeFile(path);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) throw PackError(path.string() + ": cannot be read");
+  return Bytes(text->begin(), text->end());
 }
 
 std::string RelativeText(const fs::path& path, const fs::path& root) {
