@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "Engine/Core/Ascii.h"
+
 namespace T7Framework::Asset {
 
 namespace od = simdjson::ondemand;
@@ -80,8 +82,6 @@ bool AllHex(std::string_view s) {
   return ok;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Iterates an array member of objects, calling `entry(object, name)` for each.
 template <class Entry>
 void ForEachObject(od::value v, std::string_view origin, std::string_view member, Entry&& entry) {
@@ -147,7 +147,7 @@ void CheckRelativePath(std::string_view relativePath, std::string_view origin) {
 bool SameMD5(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (Engine::Ascii::ToLower(a[i]) != Engine::Ascii::ToLower(b[i])) return false;
   return true;
 }
 

@@ -10,8 +10,10 @@
 #include <unordered_map>
 
 #include "Engine/Core/Application.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
@@ -79,25 +81,13 @@ State& S() {
   return s;
 }
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  const char* ws = " \t\r\n\f\v";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
+using Engine::Ascii::ToLower;
+using Engine::Ascii::Trim;
 
 KeyCase& LowerKey(std::string_view key) {
   auto& cache = S().toLowerLookup;
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(std::string(key), KeyCase{AsciiLower(key)}).first;
+  if (it == cache.end()) it = cache.emplace(std::string(key), KeyCase{ToLower(key)}).first;
   return it->second;
 }
 
@@ -145,7 +135,7 @@ bool IsPlainCode(std::string_view code) {
 }
 
 std::string LanguageFile(const std::string& root) {
-  return (fs::path(root) / "languages" / AsciiLower(Language::useLanguage)).string();
+  return (fs::path(root) / "languages" / ToLower(Language::useLanguage)).string();
 }
 
 bool IsFile(const std::string& path) {
@@ -273,7 +263,7 @@ std::string ScriptPass(std::string text) {
 
 }  // namespace
 
-Language::Language(std::string_view id) : Id(AsciiLower(Trim(id))) {}
+Language::Language(std::string_view id) : Id(ToLower(Trim(id))) {}
 
 int RussianPluralForm(std::int64_t n) {
   std::int64_t r10 = n % 10;
@@ -391,7 +381,7 @@ std::string Language::Get(std::string_view key) {
     }
     return cached->text;
   } catch (const std::exception&) {
-    return lowerKey.empty() ? AsciiLower(key) : std::string(lowerKey);
+    return lowerKey.empty() ? ToLower(key) : std::string(lowerKey);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "Engine/Core/Ascii.h"
 #include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
@@ -24,11 +25,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kTextsFile = "texts.json";
 constexpr const char* kStamp = "sample.stamp";
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
@@ -77,7 +73,7 @@ void CheckKeysDistinct(const Texts& texts, const fs::path& file) {
   std::map<std::string, std::string> seen;
   for (const TextTable* table : {&texts.launch, &texts.game})
     for (auto& [key, unused] : *table) {
-      auto [it, fresh] = seen.emplace(Lower(key), key);
+      auto [it, fresh] = seen.emplace(Engine::Ascii::ToLower(key), key);
       if (!fresh)
         throw DemoError(fmt::format("{}: the keys \"{}\" and \"{}\" are the same key to the client (it ignores case)",
                                     file.string(), it->second, key));
@@ -197,7 +193,7 @@ void WriteLanguageTables(const fs::path& file, const std::vector<std::string>& l
         for (auto& [key, byLanguage] : *table) {
           auto text = byLanguage.find(code);
           if (text == byLanguage.end()) continue;
-          insert.bind(1, Lower(key));
+          insert.bind(1, Engine::Ascii::ToLower(key));
           insert.bind(2, text->second);
           insert.exec();
           insert.reset();

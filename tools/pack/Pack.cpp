@@ -1,7 +1,6 @@
 #include "tools/pack/Pack.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 
@@ -24,11 +23,6 @@ Bytes ReadFile(const fs::path& path) {
 
 std::string RelativeText(const fs::path& path, const fs::path& root) {
   return path.lexically_relative(root).generic_string();
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 std::vector<fs::path> FilesBelow(const fs::path& dir) {
