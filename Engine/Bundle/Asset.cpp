@@ -5,14 +5,11 @@
 #include <map>
 
 #include "Engine/Bundle/AssetBundleManifest.h"
+#include "Engine/Core/Ascii.h"
 
 namespace Engine::Bundle {
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+std::string FoldCase(std::string_view s) { return Ascii::ToLower(s); }
 
 namespace {
 

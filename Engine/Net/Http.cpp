@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Net/CurlGlobal.h"
 #include "Engine/Net/Uri.h"
@@ -24,11 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
+// Header lines arrive one at a time with their CR LF.
+std::string_view Trim(std::string_view s) { return Ascii::Trim(s, " \t\r\n"); }
 
 std::optional<std::int64_t> ParseInt64(std::string_view s) {
   s = Trim(s);
@@ -44,7 +42,7 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 bool HeaderNameEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return Ascii::ToLower(x) == Ascii::ToLower(y);
          });
 }
 

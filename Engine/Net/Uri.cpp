@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Engine::Net {
 namespace {
 
@@ -73,7 +75,7 @@ std::optional<std::filesystem::path> FileUriToPath(std::string_view address) {
   constexpr std::string_view kScheme = "file://";
   if (address.size() < kScheme.size()) return std::nullopt;
   for (std::size_t i = 0; i < kScheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return std::nullopt;
+    if (Ascii::ToLower(address[i]) != kScheme[i]) return std::nullopt;
   auto rest = address.substr(kScheme.size());
   auto slash = rest.find('/');
   auto host = rest.substr(0, slash);

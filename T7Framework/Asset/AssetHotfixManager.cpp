@@ -10,6 +10,7 @@
 
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
@@ -199,10 +200,7 @@ void AssetHotfixManager::OnComplete(DownloadTask& task) {
 std::string AssetHotfixManager::LanguageFileName(const std::string& langType) {
   if (langType == "zh-CN") return "zh_cn";
   if (langType == "zh-TW") return "zh_tw";
-  std::string out = langType;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  return Engine::Ascii::ToLower(langType);
 }
 
 std::string AssetHotfixManager::LanguageFilePath(const std::string& langType) {

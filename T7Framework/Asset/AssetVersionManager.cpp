@@ -20,6 +20,7 @@
 #include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
 
 namespace T7Framework::Asset {
@@ -42,6 +43,14 @@ bool Exists(const fs::path& p) {
 void RemoveFile(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
+}
+
+// With room for the parser to work in place. The callers have just seen the file, so
+// finding none is an error here as well.
+std::string ReadManifest(const fs::path& p) {
+  auto text = Utils::ReadWholeFile(p, simdjson::SIMDJSON_PADDING);
+  if (!text) throw std::runtime_error("cannot read " + p.string() + ": no such file");
+  return std::move(*text);
 }
 
 // Sends a HEAD and waits for it; the error text when it failed (or took longer than
@@ -243,7 +252,7 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
     if (stored != version) {
       Log::I("{0}", "客户端版本存在差异：" + stored + " != " + version + ", 开始执行删除资源逻辑");
       const fs::path root = PersistentRoot();
-      ForEachBundleVersion(ReadWholeFile(local), local, [&](BundleVersion&& bv) { RemoveFile(root / bv.relativePath); });
+      ForEachBundleVersion(ReadManifest(local), local, [&](BundleVersion&& bv) { RemoveFile(root / bv.relativePath); });
       RemoveFile(local);
       co_await CopyFileFromStreamingToPersistent(local, packaged);
       Engine::Settings::SetString(LS_CLIENT_VERSION, version);
@@ -273,7 +282,7 @@ Task<void> AssetVersionManager::CopyFileFromStreamingToPersistent(std::string ta
     Log::E("{0}", "Can't copy version file from streaming asset path to persistent path!:" + failure);
     co_return;
   }
-  WriteFileAtomically(targetPath, text);
+  Utils::WriteFileAtomically(targetPath, text);
 }
 
 Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string remoteUrl) {
@@ -380,7 +389,7 @@ void AssetVersionManager::Persist() {
     AppendBundleVersionJson(out, bv);
   });
   out += kBundleVersionFileTail;
-  WriteFileAtomically(LocalManifestPath(), out);
+  Utils::WriteFileAtomically(LocalManifestPath(), out);
   lastPersist_ = Engine::Time::realtimeSinceStartup();
 }
 
@@ -466,7 +475,7 @@ Task<bool> AssetVersionManager::ProcAudioCache(std::string remoteUrl) {
   for (const auto& r : fetched.list) crcs[r.relativePath] = r.crc;
 
   if (Exists(local)) {
-    const RemoteResVersionList cached = ParseRemoteResVersionList(ReadWholeFile(local), local.string());
+    const RemoteResVersionList cached = ParseRemoteResVersionList(ReadManifest(local), local.string());
     for (const auto& r : cached.list) {
       auto it = crcs.find(r.relativePath);
       if (it != crcs.end() && it->second == r.crc) continue;
@@ -480,7 +489,7 @@ Task<bool> AssetVersionManager::ProcAudioCache(std::string remoteUrl) {
     }
   }
   // Replaced in one step: the old list until the new one is complete.
-  WriteFileAtomically(local, text);
+  Utils::WriteFileAtomically(local, text);
   co_return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Log.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Config/GameConfig.h"
@@ -43,9 +44,7 @@ std::pair<const std::string&, std::string> Split(const std::string& fullName) {
 const std::string& AssetBundleUtil::ToLow(const std::string& text) {
   auto it = toLowLookup.find(text);
   if (it != toLowLookup.end()) return it->second;
-  std::string low = text;
-  std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return toLowLookup.emplace(text, std::move(low)).first->second;
+  return toLowLookup.emplace(text, Engine::Ascii::ToLower(text)).first->second;
 }
 
 std::string AssetBundleUtil::ToPath(const std::string& bundleName) {

@@ -1,9 +1,5 @@
 #include "T7Framework/Asset/BundleVersion.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <simdjson.h>
 
 #include <algorithm>
@@ -11,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+#include "Engine/Core/Ascii.h"
 
 namespace T7Framework::Asset {
 
@@ -84,8 +82,6 @@ bool AllHex(std::string_view s) {
   return ok;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Iterates an array member of objects, calling `entry(object, name)` for each.
 template <class Entry>
 void ForEachObject(od::value v, std::string_view origin, std::string_view member, Entry&& entry) {
@@ -126,10 +122,6 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
-[[noreturn]] void FailIo(const char* what, const std::filesystem::path& path, int err) {
-  throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
-}
-
 }  // namespace
 
 bool IsSafeRelativePath(std::string_view p) {
@@ -155,7 +147,7 @@ void CheckRelativePath(std::string_view relativePath, std::string_view origin) {
 bool SameMD5(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (Engine::Ascii::ToLower(a[i]) != Engine::Ascii::ToLower(b[i])) return false;
   return true;
 }
 
@@ -309,69 +301,6 @@ std::string SerializeBundleVersionFile(const BundleVersionFile& file) {
     AppendBundleVersionJson(out, bv);
   }
   out += kBundleVersionFileTail;
-  return out;
-}
-
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) throw std::runtime_error("cannot create the folder of " + path.string() + ": " + ec.message());
-  const std::filesystem::path temp = path.string() + ".writing";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) FailIo("cannot create", temp, errno);
-  auto abandon = [&](const char* what, int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    FailIo(what, path, err);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon("cannot write", errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fdatasync(fd) != 0) abandon("cannot flush", errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FailIo("cannot write", path, err);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FailIo("cannot replace", path, err);
-  }
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailIo("cannot open", path, errno);
-  struct stat st {};
-  int statError = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-  if (statError != 0) {
-    ::close(fd);
-    FailIo("cannot read", path, statError);
-  }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size) + simdjson::SIMDJSON_PADDING);
-  out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      FailIo("cannot read", path, err);
-    }
-    if (n == 0) break;  // shrank while read
-    done += static_cast<std::size_t>(n);
-  }
-  out.resize(done);
-  ::close(fd);
   return out;
 }
 

@@ -91,14 +91,4 @@ bool IsSafeRelativePath(std::string_view relativePath);
 // Whether two MD5 texts name the same digest (hexadecimal digits compared without case).
 bool SameMD5(std::string_view a, std::string_view b);
 
-// Writes the bytes beside `path` ("<path>.writing"), flushes them to the disk and renames
-// the file over `path`, so that a crash at any moment leaves either the old or the new
-// content. Creates the parent folders. On failure the partial file is removed and
-// std::runtime_error names the path and the cause (a full disk, a folder in the way).
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-
-// Reads a whole file, with room for in-place parsing; throws std::runtime_error naming it
-// when it cannot be read.
-std::string ReadWholeFile(const std::filesystem::path& path);
-
 }  // namespace T7Framework::Asset

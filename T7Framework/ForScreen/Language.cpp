@@ -6,16 +6,17 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Core/Application.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/FileUtility.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/StringUtility.h"
 #include "T7Framework/Config/GameConfig.h"
@@ -82,25 +83,13 @@ State& S() {
   return s;
 }
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  const char* ws = " \t\r\n\f\v";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
+using Engine::Ascii::ToLower;
+using Engine::Ascii::Trim;
 
 KeyCase& LowerKey(std::string_view key) {
   auto& cache = S().toLowerLookup;
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(std::string(key), KeyCase{AsciiLower(key)}).first;
+  if (it == cache.end()) it = cache.emplace(std::string(key), KeyCase{ToLower(key)}).first;
   return it->second;
 }
 
@@ -116,38 +105,20 @@ std::string QuoteIdentifier(std::string_view name) {
 
 std::string PersistentFile(const char* name) { return Engine::Application::persistentDataPath() + name; }
 
-// Written beside and renamed, so an interrupted copy never leaves a torn database behind.
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write the language table copy " + tmp);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write the language table copy " + tmp);
+// A packaged file that cannot be read counts as absent: the caller falls back to the next
+// place or to its "cannot load" path.
+std::optional<std::string> ReadIfReadable(const fs::path& path) {
+  try {
+    return Utils::ReadWholeFile(path);
+  } catch (const fs::filesystem_error&) {
+    return std::nullopt;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot move the language table copy into place at " + path);
-  }
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 std::optional<std::string> ReadPackagedResource(const std::string& resourcePath) {
   fs::path base = fs::path(Engine::Application::streamingAssetsPath()) / resourcePath;
-  if (auto bytes = ReadWholeFile(base.string() + ".bytes")) return bytes;
-  return ReadWholeFile(base);
+  if (auto bytes = ReadIfReadable(base.string() + ".bytes")) return bytes;
+  return ReadIfReadable(base);
 }
 
 std::string ReadBundleAsset(const std::string& bundlePath, const std::string& assetName) {
@@ -173,7 +144,7 @@ bool IsPlainCode(std::string_view code) {
 }
 
 std::string LanguageFile(const std::string& root) {
-  return (fs::path(root) / "languages" / AsciiLower(Language::useLanguage)).string();
+  return (fs::path(root) / "languages" / ToLower(Language::useLanguage)).string();
 }
 
 bool IsFile(const std::string& path) {
@@ -301,7 +272,7 @@ std::string ScriptPass(std::string text) {
 
 }  // namespace
 
-Language::Language(std::string_view id) : Id(AsciiLower(Trim(id))) {}
+Language::Language(std::string_view id) : Id(ToLower(Trim(id))) {}
 
 int RussianPluralForm(std::int64_t n) {
   std::int64_t r10 = n % 10;
@@ -340,7 +311,7 @@ void Language::InitForLoading() {
     return;
   }
   std::string copy = PersistentFile("/pl_pl.a");
-  WriteFileAtomically(copy, *bytes);
+  Utils::WriteFileAtomically(copy, *bytes);
   OpenReadOnly(copy);
   CheckTable();
 }
@@ -367,14 +338,14 @@ void Language::Init() {
     }
     std::string path = IsFile(persistentFile()) ? persistentFile() : packagedFile();
     Info("final language path:{0}", path);
-    WriteFileAtomically(copy, ReadBundleAsset(path, "language_" + useLanguage + ".bytes"));
+    Utils::WriteFileAtomically(copy, ReadBundleAsset(path, "language_" + useLanguage + ".bytes"));
   } else {
     if (!IsPlainCode(useLanguage)) useLanguage = EnumName(GameConfig::DefaultLanguage);
     fs::path source = fs::path(Engine::Application::dataPath()) / "Assets/Designer/language" / useLanguage /
                       ("language_" + useLanguage + ".bytes");
-    auto bytes = ReadWholeFile(source);
+    auto bytes = ReadIfReadable(source);
     if (!bytes) throw std::runtime_error("language table not found: " + source.string());
-    WriteFileAtomically(copy, *bytes);
+    Utils::WriteFileAtomically(copy, *bytes);
   }
 
   if (fs::exists(copy, ec)) OpenReadOnly(copy);
@@ -419,7 +390,7 @@ std::string Language::Get(std::string_view key) {
     }
     return cached->text;
   } catch (const std::exception&) {
-    return lowerKey.empty() ? AsciiLower(key) : std::string(lowerKey);
+    return lowerKey.empty() ? ToLower(key) : std::string(lowerKey);
   }
 }
 

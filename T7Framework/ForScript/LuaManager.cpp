@@ -2,14 +2,13 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Convert.h"
 #include "T7Framework/ForScript/ScriptBridges.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
 
 namespace T7Framework::ForScript {
@@ -26,14 +25,16 @@ std::string LastComponent(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// Only regular files are scripts; one that cannot be read is passed over like a missing
+// one, and the search goes on to the next folder.
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return Utils::ReadWholeFile(path);
+  } catch (const fs::filesystem_error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace

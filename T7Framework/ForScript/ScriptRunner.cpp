@@ -1,25 +1,27 @@
 #include "T7Framework/ForScript/ScriptRunner.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Lua/Tasks.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/Utils/FileIO.h"
 
 namespace T7Framework::ForScript {
 
 int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
   namespace fs = std::filesystem;
-  std::ifstream in(options.file, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text;
+  try {
+    text = Utils::ReadWholeFile(options.file);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) {
     err << "cannot read script file '" << options.file << "'\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
 
   std::string persistent =
       options.persistentDir.empty() ? (fs::path(options.gameDir) / "persistent").string() : options.persistentDir;
@@ -41,7 +43,7 @@ int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
     lua_State* L = env->L();
     {
       Engine::Lua::StackGuard guard(L);
-      env->Load(text.str(), options.file);
+      env->Load(*text, options.file);
       Engine::Lua::StartCoroutine(L, 0);  // runs up to its first wait
     }
     int code = Engine::FrameLoop::Main().Run(options.fps, options.maxFrames);

@@ -5,17 +5,13 @@
 #include <charconv>
 #include <limits>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Net/Uri.h"
 
 namespace T7Framework::Network {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return Engine::Ascii::Trim(s, " \t\r\n"); }
 
 template <class T>
 std::optional<T> TryParse(std::string_view text) {

@@ -1,17 +1,14 @@
 #include "T7Framework/Utils/FileUtility.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/StringUtility.h"
 
 namespace fs = std::filesystem;
@@ -115,26 +112,6 @@ void PrepareTransfer(const std::string& src, const std::string& dest) {
                                std::make_error_code(std::errc::invalid_argument));
 }
 
-std::string ReadAll(const std::string& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("FileUtility: cannot open", file, errno);
-  std::string data;
-  std::array<char, 1 << 16> buf;
-  for (;;) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      Fail("FileUtility: read failed", file, err);
-    }
-    if (n == 0) break;
-    data.append(buf.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
-
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string units;
   units.reserve(bytes.size() / 2);
@@ -172,8 +149,6 @@ std::string DecodeText(std::string_view b) {
   if (starts("\xFE\xFF"sv)) return FromUtf16(b.substr(2), true);
   return StringUtility::SanitizeUtf8(b);
 }
-
-std::atomic<unsigned> g_saveCounter{0};
 
 }  // namespace
 
@@ -247,13 +222,15 @@ void FileUtility::DirectoryForeach(const std::string& path, const FileHandler& h
 std::string FileUtility::GetTxt(const std::string& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return {};
-  return DecodeText(ReadAll(file));
+  auto bytes = ReadWholeFile(file);
+  return bytes ? DecodeText(*bytes) : std::string();
 }
 
 std::vector<std::uint8_t> FileUtility::GetByte(const std::string& file) {
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) Fail("FileUtility.GetByte: no such file", file, ENOENT);
-  std::string text = DecodeText(ReadAll(file));
+  auto bytes = fs::is_regular_file(file, ec) ? ReadWholeFile(file) : std::nullopt;
+  if (!bytes) Fail("FileUtility.GetByte: no such file", file, ENOENT);
+  std::string text = DecodeText(*bytes);
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
@@ -261,42 +238,7 @@ void FileUtility::SaveByte(const std::string& file, std::span<const std::uint8_t
   SaveByte(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void FileUtility::SaveByte(const std::string& file, std::string_view bytes) {
-  CreateDirectory(file);
-  // Written beside the target and renamed over it, so a full disk or a crash leaves the
-  // old content rather than half of the new.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = file + ".save" + std::to_string(::getpid()) + "-" + std::to_string(g_saveCounter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) Fail("FileUtility.SaveByte: cannot create", file, errno);
-  }
-  auto abandon = [&](const char* what, int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    Fail(what, file, err);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon("FileUtility.SaveByte: write failed", errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    Fail("FileUtility.SaveByte: write failed", file, err);
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    Fail("FileUtility.SaveByte: cannot replace", file, err);
-  }
-}
+void FileUtility::SaveByte(const std::string& file, std::string_view bytes) { WriteFileAtomically(file, bytes); }
 
 std::uint32_t FileUtility::CalculateCRC32(std::span<const std::uint8_t> bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;  // an empty input comes out as 0

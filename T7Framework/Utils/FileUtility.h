@@ -55,8 +55,9 @@ class FileUtility {
   static std::string GetTxt(const std::string& file);
   // The file read as GetTxt reads it, as UTF-8 bytes; a missing file is an error.
   static std::vector<std::uint8_t> GetByte(const std::string& file);
-  // Creates the containing directory and writes the file. The old content is replaced
-  // only once the new one is completely written.
+  // Creates the containing directory and replaces the file as WriteFileAtomically
+  // (FileIO.h) does: flushed to the disk before it takes the old one's place, the old
+  // content kept when the write fails.
   static void SaveByte(const std::string& file, std::span<const std::uint8_t> bytes);
   static void SaveByte(const std::string& file, std::string_view bytes);
 

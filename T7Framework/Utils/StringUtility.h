@@ -3,6 +3,9 @@
 // abbreviations, escaped code units, and the per-language letter sets that input checks
 // use. Texts are UTF-8; a letter-set test looks at one UTF-16 code unit, as the scripts'
 // text fields hand them over.
+//
+// ASCII trimming and lower-casing (keys, file names, header fields) are Engine::Ascii's
+// (Engine/Core/Ascii.h), shared with the engine and the tools, which cannot reach here.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,9 +1,7 @@
 #include "T7Framework/launch/Entrance.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "Engine/Async/Scheduler.h"
@@ -12,6 +10,7 @@
 #include "Engine/UI/Root.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Utils/EngineLogListener.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
@@ -100,11 +99,13 @@ EntranceFile EntranceFile::Parse(const std::string& jsonText, const std::string&
 }
 
 EntranceFile EntranceFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the entry configuration " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::optional<std::string> text;
+  try {
+    text = Utils::ReadWholeFile(path);
+  } catch (const std::filesystem::filesystem_error&) {
+  }
+  if (!text) throw std::runtime_error("cannot read the entry configuration " + path);
+  return Parse(*text, path);
 }
 
 void Entrance::Awake() {

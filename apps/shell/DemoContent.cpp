@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
-#include <sstream>
 
+#include "Engine/Core/Ascii.h"
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/Config/Enums.h"
@@ -23,11 +25,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kTextsFile = "texts.json";
 constexpr const char* kStamp = "sample.stamp";
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
@@ -76,7 +73,7 @@ void CheckKeysDistinct(const Texts& texts, const fs::path& file) {
   std::map<std::string, std::string> seen;
   for (const TextTable* table : {&texts.launch, &texts.game})
     for (auto& [key, unused] : *table) {
-      auto [it, fresh] = seen.emplace(Lower(key), key);
+      auto [it, fresh] = seen.emplace(Engine::Ascii::ToLower(key), key);
       if (!fresh)
         throw DemoError(fmt::format("{}: the keys \"{}\" and \"{}\" are the same key to the client (it ignores case)",
                                     file.string(), it->second, key));
@@ -113,11 +110,13 @@ std::string UpdateLocation(const std::string& resourceRoot) {
 }
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DemoError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::optional<std::string> text;
+  try {
+    text = T7Framework::Utils::ReadWholeFile(file);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) throw DemoError(file.string() + ": cannot be read");
+  return std::move(*text);
 }
 
 void WriteText(const fs::path& file, std::string_view text) {
@@ -194,7 +193,7 @@ void WriteLanguageTables(const fs::path& file, const std::vector<std::string>& l
         for (auto& [key, byLanguage] : *table) {
           auto text = byLanguage.find(code);
           if (text == byLanguage.end()) continue;
-          insert.bind(1, Lower(key));
+          insert.bind(1, Engine::Ascii::ToLower(key));
           insert.bind(2, text->second);
           insert.exec();
           insert.reset();

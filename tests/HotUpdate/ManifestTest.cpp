@@ -103,27 +103,6 @@ TEST(Manifest, AudioManifest) {
   EXPECT_THROW(ParseRemoteResVersionList("", "v"), ManifestError);
 }
 
-TEST(Manifest, AtomicWriteReplacesOrLeavesTheOldFile) {
-  t7test::TempDir dir;
-  const auto target = dir / "sub/internal.json";
-  WriteFileAtomically(target, "one");
-  WriteFileAtomically(target, "two");
-  EXPECT_EQ(ReadWholeFile(target), "two");
-  EXPECT_FALSE(std::filesystem::exists(target.string() + ".writing"));
-
-  // A folder where the file should go: the error names the path, nothing else changes.
-  std::filesystem::create_directories(dir / "blocked");
-  try {
-    WriteFileAtomically(dir / "blocked", "x");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find((dir / "blocked").string()), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "blocked"));
-  EXPECT_FALSE(std::filesystem::exists((dir / "blocked").string() + ".writing"));
-  EXPECT_THROW(ReadWholeFile(dir / "missing"), std::runtime_error);
-}
-
 TEST(DownloadInfoTest, TemporaryFileBesideTheTarget) {
   const std::pair<const char*, const char*> cases[] = {
       {"a/b.bundle", "a/b.tmp"}, {"a/b.manifest", "a/b.tmp"}, {"a/b", "a/b.tmp"},

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tools/serve/HttpFiles.h"
 #include "tools/serve/HttpServer.h"
 #include "tools/serve/ServeCommand.h"
+#include "tools/serve/WsServer.h"
 
 namespace {
 
@@ -419,6 +421,67 @@ TEST(ServeServer, ReportsAPortInUse) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(std::to_string(a.port())), std::string::npos) << e.what();
   }
+}
+
+// Both servers listen the same way; a failure names the address and, for a socket server,
+// which one it is.
+TEST(ServeServer, BothServersReportWhyTheyCannotListen) {
+  t7test::TempDir dir;
+  HttpServer taken(ServerOptions{dir.path()});
+  taken.Start();
+  const std::string port = std::to_string(taken.port());
+  auto startHttp = [&](const std::string& host, unsigned short p) {
+    ServerOptions o{dir.path()};
+    o.host = host;
+    o.port = p;
+    HttpServer(std::move(o)).Start();
+  };
+  auto startWs = [&](const std::string& host, unsigned short p) {
+    WsServer::Options o;
+    o.name = "login";
+    o.host = host;
+    o.port = p;
+    WsServer(std::move(o), {}).Start();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&, unsigned short)> start;
+    std::string host;
+    unsigned short port;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"http, port in use", startHttp, "127.0.0.1", taken.port(), "cannot listen on 127.0.0.1:" + port + ": "},
+      {"ws, port in use", startWs, "127.0.0.1", taken.port(), "login: cannot listen on 127.0.0.1:" + port + ": "},
+      {"http, bad host", startHttp, "localhost", 0, "cannot listen on localhost: not an IP address"},
+      {"ws, bad host", startWs, "300.1.1.1", 0, "login: cannot listen on 300.1.1.1: not an IP address"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.start(c.host, c.port);
+      ADD_FAILURE() << c.what << ": started";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// The server closes its side of a "Connection: close" exchange first, so its port is held
+// in TIME_WAIT after it stops; a restart on that port must still get it.
+TEST(ServeServer, RestartsOnItsPortRightAfterServing) {
+  t7test::TempDir dir;
+  dir.Write("www/a.txt", "a");
+  auto first = std::make_unique<HttpServer>(ServerOptions{dir / "www"});
+  first->Start();
+  const unsigned short port = first->port();
+  ASSERT_EQ(Fetch(port, "GET", "/a.txt").status, 200);
+  first.reset();
+  ServerOptions o{dir / "www"};
+  o.port = port;
+  HttpServer again(std::move(o));
+  ASSERT_NO_THROW(again.Start());
+  EXPECT_EQ(again.port(), port);
+  EXPECT_EQ(Fetch(port, "GET", "/a.txt").body, "a");
 }
 
 }  // namespace

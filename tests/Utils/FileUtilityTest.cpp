@@ -3,17 +3,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using T7Framework::Utils::FileUtility;
+using T7Framework::Utils::ReadWholeFile;
+using T7Framework::Utils::WriteFileAtomically;
 
 namespace {
 
@@ -271,6 +278,138 @@ TEST(FileUtility, SaveByteFailureKeepsOldContent) {
     }
     fs::permissions(dir / "limited", fs::perms::owner_all);
     EXPECT_EQ(Slurp(file), "old");
+  }
+}
+
+// Runs `body` with the file size limit lowered to `bytes` (0: as it is); the limit binds
+// root too, unlike permissions, so it stands in for a full disk.
+void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+  if (bytes == 0) return body();
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  try {
+    body();
+  } catch (...) {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    throw;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+}
+
+// Each case starts from a fresh folder holding `before`; afterwards the folder must hold
+// exactly `after`, so a scratch file left behind shows up as well as a lost old content.
+TEST(FileIO, WriteFileAtomicallyReplacesOrKeepsTheOldContent) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> before;
+    std::string target;
+    std::string bytes;
+    std::set<std::string> after;
+    std::string error;  // a part of the message; empty: must succeed
+    rlim_t sizeLimit = 0;
+  };
+  const std::string big(64 * 1024, 'n');
+  const Case cases[] = {
+      {"new file in new folders", {}, "a/b/c.txt", "new", {"a/b/c.txt=new"}, ""},
+      {"shorter than the old one", {{"f", "old content"}}, "f", "new", {"f=new"}, ""},
+      {"empty", {{"f", "old"}}, "f", "", {"f="}, ""},
+      {"binary", {}, "f", std::string("\0\xFF\r\n", 4), {std::string("f=\0\xFF\r\n", 6)}, ""},
+      {"a directory in its place", {{"t/inside", "x"}}, "t", "new", {"t/inside=x"}, "cannot replace"},
+      {"a file where its folder goes", {{"p", "file"}}, "p/q", "new", {"p=file"}, "cannot create the folder"},
+      {"over the file size limit", {{"f", "old"}}, "f", big, {"f=old"}, "write failed", 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    t7test::TempDir dir;
+    for (const auto& [name, text] : c.before) dir.Write(name, text);
+    std::string error;
+    WithFileSizeLimit(c.sizeLimit, [&] {
+      try {
+        WriteFileAtomically(dir / c.target, c.bytes);
+      } catch (const fs::filesystem_error& e) {
+        error = e.what();
+      }
+    });
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_NE(error.find((dir / c.target).string()), std::string::npos) << error;
+    }
+    EXPECT_EQ(Tree(dir.path()), c.after);
+  }
+}
+
+// A reader racing the writer sees one whole version or the other, never a mix or nothing.
+TEST(FileIO, ReadersNeverSeeAPartlyWrittenFile) {
+  t7test::TempDir dir;
+  const fs::path target = dir / "doc";
+  const std::string a(128 * 1024, 'a'), b(128 * 1024, 'b');
+  WriteFileAtomically(target, a);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 40; ++i) WriteFileAtomically(target, i % 2 ? a : b);
+    done = true;
+  });
+  std::size_t torn = 0, reads = 0;
+  while (!done) {
+    auto text = ReadWholeFile(target);
+    ++reads;
+    if (!text || (*text != a && *text != b)) ++torn;
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0u) << "of " << reads << " reads";
+  EXPECT_EQ(Tree(dir.path()), std::set<std::string>{"doc=" + a});
+}
+
+TEST(FileIO, ReadWholeFileTellsMissingFromUnreadable) {
+  t7test::TempDir dir;
+  dir.Write("empty", "");
+  dir.Write("file", std::string("x\0y", 3));
+  dir.Write("folder/inside", "x");
+  const std::string big = [] {
+    std::string s;
+    for (int i = 0; i < 200'000; ++i) s.push_back(static_cast<char>(i * 7));
+    return s;
+  }();
+  dir.Write("big", big);
+  struct Case {
+    std::string path;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {(dir / "missing").string(), std::nullopt},
+      {(dir / "file/below").string(), std::nullopt},  // a file where a folder should be
+      {(dir / "folder").string(), std::nullopt},
+      {(dir / "empty").string(), ""},
+      {(dir / "file").string(), std::string("x\0y", 3)},
+      {(dir / "big").string(), big},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadWholeFile(c.path), c.text) << c.path;
+
+  // A file that reports no size until it is read.
+  auto status = ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->rfind("Name:", 0), 0u) << *status;
+
+  auto padded = ReadWholeFile(dir / "file", 64);
+  ASSERT_TRUE(padded);
+  EXPECT_GE(padded->capacity(), padded->size() + 64);
+
+  if (::geteuid() != 0) {
+    fs::permissions(dir / "file", fs::perms::none);
+    try {
+      ReadWholeFile(dir / "file");
+      ADD_FAILURE() << "an unreadable file was read";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_NE(std::string(e.what()).find((dir / "file").string()), std::string::npos) << e.what();
+    }
   }
 }
 

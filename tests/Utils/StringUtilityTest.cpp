@@ -3,6 +3,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
 #include "T7Framework/Utils/StringUtility.h"
 
 using Engine::Args;
@@ -90,6 +91,33 @@ TEST(StringUtility, EncodingHelpersReplaceMalformedInput) {
   EXPECT_EQ(StringUtility::SanitizeUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
   EXPECT_EQ(StringUtility::Utf8ToUtf16("a\xF0\x9F\x98\x80"), u"a\U0001F600");
   EXPECT_EQ(StringUtility::Utf16ToUtf8(u"\xDC00x"), "\xEF\xBF\xBDx");
+}
+
+TEST(Ascii, TrimTakesOnlyTheGivenBlanksFromBothEnds) {
+  using Engine::Ascii::Trim;
+  struct Case {
+    std::string_view text, blanks, trimmed;
+  };
+  const Case cases[] = {
+      {"  a b \t\r\n", Engine::Ascii::kSpace, "a b"},
+      {"\v\fx\f\v", Engine::Ascii::kSpace, "x"},
+      {" \t\r\n", Engine::Ascii::kSpace, ""},
+      {"", Engine::Ascii::kSpace, ""},
+      {"\t a \t", " ", "\t a \t"},
+      {"  a\t  ", " ", "a\t"},
+      {"\r\n5\r\n", " \t\r\n", "5"},
+      {"\xC2\xA0x\xC2\xA0", Engine::Ascii::kSpace, "\xC2\xA0x\xC2\xA0"},  // U+00A0 is no ASCII blank
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.text, c.blanks), c.trimmed) << "[" << c.text << "]";
+  static_assert(Trim("  x ") == "x");
+}
+
+TEST(Ascii, ToLowerFoldsOnlyAsciiLetters) {
+  EXPECT_EQ(Engine::Ascii::ToLower("Ui/Main_AZ-az@[`{09"), "ui/main_az-az@[`{09");
+  EXPECT_EQ(Engine::Ascii::ToLower("ÄÖÜ ÉCOLE Ж"), "ÄÖÜ École Ж");
+  EXPECT_EQ(Engine::Ascii::ToLower(""), "");
+  EXPECT_EQ(Engine::Ascii::ToLower('Q'), 'q');
+  EXPECT_EQ(Engine::Ascii::ToLower('\xC3'), '\xC3');
 }
 
 }  // namespace

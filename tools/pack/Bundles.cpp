@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Bundle/BundleBuilder.h"
+#include "Engine/Core/Ascii.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tools/pack/Pack.h"
@@ -54,10 +55,8 @@ std::vector<std::string> ReadDeps(const fs::path& file) {
     pos = end == std::string::npos ? text.size() + 1 : end + 1;
     auto hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
-    auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) continue;
-    auto last = line.find_last_not_of(" \t\r");
-    std::string dep = Lower(line.substr(first, last - first + 1));
+    std::string dep = Engine::Ascii::ToLower(Engine::Ascii::Trim(line, " \t\r"));
+    if (dep.empty()) continue;
     if (std::find(out.begin(), out.end(), dep) == out.end()) out.push_back(dep);
   }
   return out;
@@ -70,7 +69,7 @@ std::map<std::string, BundleSource> CollectBundles(const fs::path& root) {
   for (auto& file : FilesBelow(root)) {
     fs::path dir = file.parent_path();
     if (dir == root) throw PackError(file.string() + ": files directly in bundles/ belong to no bundle");
-    std::string name = Lower(RelativeText(dir, root));
+    std::string name = Engine::Ascii::ToLower(RelativeText(dir, root));
     auto [it, fresh] = bundles.try_emplace(name);
     BundleSource& b = it->second;
     if (fresh) {
@@ -85,7 +84,7 @@ std::map<std::string, BundleSource> CollectBundles(const fs::path& root) {
     if (fs::is_regular_file(b.dir / ".deps", ec)) b.deps = ReadDeps(b.dir / ".deps");
   // A .deps file in a folder without assets would be dropped without a word.
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-    if (it->path().filename() == ".deps" && !bundles.count(Lower(RelativeText(it->path().parent_path(), root))))
+    if (it->path().filename() == ".deps" && !bundles.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))))
       throw PackError(it->path().string() + ": a dependency list in a folder that holds no assets");
   return bundles;
 }

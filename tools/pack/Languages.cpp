@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Engine/Bundle/BundleBuilder.h"
+#include "Engine/Core/Ascii.h"
 #include "T7Framework/Config/Enums.h"
 #include "tools/pack/Pack.h"
 
@@ -56,7 +57,7 @@ void PlanLanguages(const fs::path& content, std::vector<OutputFile>& files, Pack
     // by the lower-case code ("zh_cn" for zh_CN).
     Engine::Bundle::BundleBuilder bundle;
     bundle.Add("language_" + code + ".bytes", ReadFile(file));
-    files.push_back({"languages/" + Lower(code), bundle.Build()});
+    files.push_back({"languages/" + Engine::Ascii::ToLower(code), bundle.Build()});
     ++summary.languages;
   }
 }

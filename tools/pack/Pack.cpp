@@ -1,10 +1,10 @@
 #include "tools/pack/Pack.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
+#include <optional>
 #include <set>
 
+#include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/FileUtility.h"
 
 namespace Tools::Pack {
@@ -12,18 +12,17 @@ namespace Tools::Pack {
 namespace fs = std::filesystem;
 
 Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError(path.string() + ": cannot be read");
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> text;
+  try {
+    text = T7Framework::Utils::ReadWholeFile(path);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) throw PackError(path.string() + ": cannot be read");
+  return Bytes(text->begin(), text->end());
 }
 
 std::string RelativeText(const fs::path& path, const fs::path& root) {
   return path.lexically_relative(root).generic_string();
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 std::vector<fs::path> FilesBelow(const fs::path& dir) {

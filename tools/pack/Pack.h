@@ -61,8 +61,6 @@ void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFi
 Bytes ReadFile(const std::filesystem::path& path);
 // "/"-separated path of `path` below `root`.
 std::string RelativeText(const std::filesystem::path& path, const std::filesystem::path& root);
-// ASCII lower case (bundle and language file names).
-std::string Lower(std::string s);
 // Regular files below `dir`, sorted by relative path; dot files are left out.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir);
 

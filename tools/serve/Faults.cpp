@@ -3,14 +3,13 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Tools::Serve {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+// Only spaces count as blanks in a fault specification.
+std::string_view Trim(std::string_view s) { return Engine::Ascii::Trim(s, " "); }
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
   std::vector<std::string_view> out;

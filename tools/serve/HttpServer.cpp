@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "tools/serve/HttpFiles.h"
+#include "tools/serve/Listen.h"
 
 namespace Tools::Serve {
 
@@ -365,21 +366,13 @@ void HttpServer::Start() {
   core_->upgrades = pendingUpgrades_;
   core_->requests = &requests_;
 
-  beast::error_code ec;
-  auto address = asio::ip::make_address(options_.host, ec);
-  if (ec) throw std::runtime_error(fmt::format("cannot listen on {}: not an IP address", options_.host));
-  tcp::endpoint endpoint(address, options_.port);
-  auto& acceptor = core_->acceptor;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
+  try {
+    port_ = Listen(core_->acceptor, options_.host, options_.port);
+  } catch (...) {
     core_.reset();
     io_.reset();
-    throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", options_.host, options_.port, ec.message()));
+    throw;
   }
-  port_ = acceptor.local_endpoint().port();
   Accept(core_);
   running_ = true;
   thread_ = std::thread([io = io_.get(), log = options_.log] {

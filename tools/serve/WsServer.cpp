@@ -20,6 +20,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "tools/serve/Listen.h"
+
 namespace Tools::Serve {
 
 namespace asio = boost::asio;
@@ -300,22 +302,13 @@ void WsServer::Start() {
   core_->handlers = &handlers_;
   core_->server = this;
 
-  beast::error_code ec;
-  auto address = asio::ip::make_address(options_.host, ec);
-  if (ec) throw std::runtime_error(fmt::format("{}: cannot listen on {}: not an IP address", options_.name, options_.host));
-  tcp::endpoint endpoint(address, options_.port);
-  auto& acceptor = core_->acceptor;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
+  try {
+    port_ = Listen(core_->acceptor, options_.host, options_.port);
+  } catch (const std::runtime_error& e) {
     core_.reset();
     io_.reset();
-    throw std::runtime_error(
-        fmt::format("{}: cannot listen on {}:{}: {}", options_.name, options_.host, options_.port, ec.message()));
+    throw std::runtime_error(fmt::format("{}: {}", options_.name, e.what()));
   }
-  port_ = acceptor.local_endpoint().port();
   Accept(core_);
   running_ = true;
   thread_ = std::thread([io = io_.get(), core = core_] {
