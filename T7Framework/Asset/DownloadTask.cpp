@@ -15,7 +15,7 @@
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Log.h"
 
-namespace T7Framework::Network {
+namespace T7Framework::Asset {
 
 namespace fs = std::filesystem;
 using Engine::Net::ErrorKind;
@@ -353,7 +353,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     if (!expected || !settled) return;
     const long code = mRequest->responseCode();
     if (!digest_ && (code == 206 || (code == 200 && mRequest->downloadedBytes() > 0)))
-      digest_ = std::make_unique<Asset::FileDigest>(tmp, true, flushToDisk);
+      digest_ = std::make_unique<FileDigest>(tmp, true, flushToDisk);
     if (digest_) digest_->Grow();
   };
 
@@ -413,9 +413,9 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
   }
-  Asset::FileDigest::Result checked;
+  FileDigest::Result checked;
   if (expected || flushToDisk) {
-    if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), flushToDisk);
+    if (!digest_) digest_ = std::make_unique<FileDigest>(tmp, expected.has_value(), flushToDisk);
     digest_->Finish();
     while (!digest_->Ready()) {
       co_yield Engine::NextStep{};
@@ -428,7 +428,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: " + checked.error);
     co_return;
   }
-  if (expected && !Asset::SameMD5(checked.md5, expected->md5)) {
+  if (expected && !SameMD5(checked.md5, expected->md5)) {
     dropTemp();
     end(url + " download error: the file's MD5 " + checked.md5 + " differs from " + expected->md5 + " in the manifest");
     co_return;
@@ -446,4 +446,4 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   end({});
 }
 
-}  // namespace T7Framework::Network
+}  // namespace T7Framework::Asset

@@ -32,10 +32,8 @@
 #include "Engine/Net/Http.h"
 
 namespace T7Framework::Asset {
-class FileDigest;
-}
 
-namespace T7Framework::Network {
+class FileDigest;
 
 class DownloadInfo {
  public:
@@ -128,7 +126,7 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   void Release();
 
   Engine::Net::HttpRequest::Ptr mRequest;
-  std::unique_ptr<Asset::FileDigest> digest_;
+  std::unique_ptr<FileDigest> digest_;
   // The running routine holds the task, never the other way round: a handle here would
   // keep a finished routine's frame, and with it the task, alive for good.
   std::uint64_t generation_ = 0;
@@ -138,4 +136,11 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   static inline std::deque<Ptr> pool;
 };
 
+}  // namespace T7Framework::Asset
+
+// Where these classes used to live (and where the scripts still find them); for callers
+// that still name them there.
+namespace T7Framework::Network {
+using Asset::DownloadInfo;
+using Asset::DownloadTask;
 }  // namespace T7Framework::Network

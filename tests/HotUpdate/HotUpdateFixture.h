@@ -48,13 +48,13 @@ class HotUpdateFixtureT : public Base {
     if (this->IsSkipped()) return;
     Avm().ResetForTests();
     Hfm().ResetForTests();
-    T7Framework::Network::DownloadTask::ClearPoolForTests();
+    T7Framework::Asset::DownloadTask::ClearPoolForTests();
     T7Framework::GameConfig::AssetLoadMode = T7Framework::EnumAssetLoadMode::AssetBundle;
   }
   void TearDown() override {
     Hfm().ResetForTests();
     Avm().ResetForTests();
-    T7Framework::Network::DownloadTask::ClearPoolForTests();
+    T7Framework::Asset::DownloadTask::ClearPoolForTests();
     Base::TearDown();
   }
 
