@@ -125,7 +125,7 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   Engine::Routine Run(Ptr self, std::uint64_t generation);
   void Release();
 
-  Engine::Net::HttpRequest::Ptr mRequest;
+  Engine::Net::HttpRequest::Ptr request_;
   std::unique_ptr<FileDigest> digest_;
   // The running routine holds the task, never the other way round: a handle here would
   // keep a finished routine's frame, and with it the task, alive for good.
@@ -133,7 +133,7 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   bool running_ = false;
   bool pooled_ = false;
 
-  static inline std::deque<Ptr> pool;
+  static inline std::deque<Ptr> pool_;
 };
 
 }  // namespace T7Framework::Asset
