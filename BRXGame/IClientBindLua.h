@@ -1,12 +1,11 @@
 #pragma once
 // The script side of a server connection: the global table "ClientLS" or "ClientGS",
 // whose functions receive the connection's events (names spelled as the scripts have
-// them, "ReciveMessage" and "DisConnect" included).
+// them, "ReciveMessage" and "DisConnect" included). The clients see only this interface,
+// so they build without Lua; the table behind it is ClientBind_lua.h's.
 #include <memory>
-#include <optional>
 
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
-#include "Engine/Lua/Bridge.h"
 
 namespace BRXGame {
 
@@ -19,28 +18,10 @@ class IClientBindLua {
   virtual void DisConnect() = 0;
 };
 
-enum class ClientFn { ReciveMessage, OnConnect, ConnectFail, DisConnect };
-inline constexpr const char* kClientFnNames[] = {"ReciveMessage", "OnConnect", "ConnectFail", "DisConnect"};
-
-// Each call looks its function up in the table again: a missing one raises
-// "no such function <name>", a script error comes back as Engine::Lua::ScriptError.
-class ClientBindLua : public IClientBindLua {
- public:
-  explicit ClientBindLua(Engine::Lua::Bridge<ClientFn> bridge) : bridge_(std::move(bridge)) {}
-
-  // The global `name` of the environment that LuaManager owns; null when there is no
-  // environment or no such global. A global that is not a table throws.
-  static std::shared_ptr<IClientBindLua> Bind(const char* name);
-
-  void ReciveMessage(ALBasicProtocolPack::ALProtocolBuf buf) override;
-  void OnConnect() override { bridge_.Call(ClientFn::OnConnect); }
-  void ConnectFail() override { bridge_.Call(ClientFn::ConnectFail); }
-  void DisConnect() override { bridge_.Call(ClientFn::DisConnect); }
-
-  const Engine::Lua::Table& table() const { return bridge_.table(); }
-
- private:
-  Engine::Lua::Bridge<ClientFn> bridge_;
-};
+// How a new connection finds its script side: the global `name`, null when there is
+// none. Set at start-up by ClientBind_lua.cpp (library t7_brxgame_lua); a program that
+// does not link the script bindings has no script to call, and this stays null.
+using ClientScriptBinder = std::shared_ptr<IClientBindLua> (*)(const char* name);
+inline ClientScriptBinder clientScriptBinder = nullptr;
 
 }  // namespace BRXGame

@@ -103,7 +103,7 @@ class SocketClient : public std::enable_shared_from_this<Derived> {
   static Ptr Create(const std::string& ip, std::uint16_t port) {
     auto socket = std::make_unique<Engine::Net::WebSocket>(fmt::format("ws://{}:{}", ip, port));
     Ptr conn(new Derived());
-    conn->mClientBindLua = ClientBindLua::Bind(Derived::kGlobal);
+    if (clientScriptBinder) conn->mClientBindLua = clientScriptBinder(Derived::kGlobal);
     std::weak_ptr<Derived> weak = conn;
     // Each handler holds its connection for the length of the call: a handler may drop
     // the last other reference (a pool sweep, a replaced socket).

@@ -1,8 +1,8 @@
 // Asset bundles and their assets for the scripts: Engine.Bundle.AssetBundle and the asset
-// classes (see AssetLua.h for how an asset reaches a script as its own class).
+// classes (see AssetBundle_lua.h for how an asset reaches a script as its own class).
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Bundle/AssetBundleManifest.h"
-#include "Engine/Bundle/AssetLua.h"
+#include "Engine/Bundle/AssetBundle_lua.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
 

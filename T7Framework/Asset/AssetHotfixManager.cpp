@@ -26,7 +26,6 @@ namespace T7Framework::Asset {
 
 namespace fs = std::filesystem;
 using ForScreen::Language;
-using Network::DownloadTask;
 using Network::PHP::PHP_ClientConfig;
 using Utils::Log;
 

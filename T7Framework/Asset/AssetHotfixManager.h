@@ -83,11 +83,11 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
 
   Engine::Routine Run();
   void OnData(std::int32_t count);
-  void OnComplete(Network::DownloadTask& task);
+  void OnComplete(DownloadTask& task);
   bool OfferRetry(double megabytes);
 
-  std::deque<Network::DownloadTask::Ptr> mDownLoadTaskList;
-  std::unordered_map<Network::DownloadTask*, std::pair<Network::DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
+  std::deque<DownloadTask::Ptr> mDownLoadTaskList;
+  std::unordered_map<DownloadTask*, std::pair<DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
   std::deque<BundleVersion> mFailedTasks;
   // Temporary files of the tasks started and not yet complete: two targets that differ
   // only in their extension share one, and must not append to it at the same time.

@@ -293,7 +293,11 @@ Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string re
   const std::string failure = co_await Head(address, head, COMPARE_HEAD_TIME_OUT);
   if (!failure.empty()) {
     Log::E("{0}", "获取 [" + address + "] 资源版本文件异常：" + failure);
-    if (failure.find("404") != std::string::npos) {
+    // Told apart by what the server answered, never by the message: a transport message
+    // names the address, whose port or path may well contain "404".
+    const bool notFound = head && head->isDone() && head->errorKind() == ErrorKind::HttpStatus &&
+                          head->responseCode() == 404;
+    if (notFound) {
       SDKTool::TraceGameStep("-1", -1, LaunchStep::ManifestNotFound, address);
       co_return CompareErrorType::FileEmpty;
     }

@@ -3,7 +3,7 @@
 // PreloadAtlasPackageConfig and SpriteIdToURLConfig with their rows. Typed look-ups take
 // the asset class name ("TextAsset", "JsonAsset", ...) under their own names (GetTyped,
 // GetAsyncTyped), since a bundle name and an asset name are texts too.
-#include "Engine/Bundle/AssetLua.h"
+#include "Engine/Bundle/AssetBundle_lua.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
 #include "T7Framework/Asset/Assets.h"

@@ -15,7 +15,7 @@
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Log.h"
 
-namespace T7Framework::Network {
+namespace T7Framework::Asset {
 
 namespace fs = std::filesystem;
 using Engine::Net::ErrorKind;
@@ -121,9 +121,9 @@ std::string DownloadInfo::TempPathFor(const std::string& localPath) {
 
 DownloadTask::Ptr DownloadTask::Create(DownloadInfo info, HeadHandler onHead, DataHandler onData, CompleteHandler onDone) {
   Ptr task;
-  if (!pool.empty()) {
-    task = std::move(pool.front());
-    pool.pop_front();
+  if (!pool_.empty()) {
+    task = std::move(pool_.front());
+    pool_.pop_front();
     task->pooled_ = false;
   } else {
     task = std::make_shared<DownloadTask>();
@@ -170,9 +170,9 @@ void DownloadTask::Start() {
 bool DownloadTask::IsRunning() const { return running_; }
 
 void DownloadTask::Release() {
-  if (mRequest) {
-    mRequest->Abort();
-    mRequest.reset();
+  if (request_) {
+    request_->Abort();
+    request_.reset();
   }
   digest_.reset();
 }
@@ -194,11 +194,10 @@ void DownloadTask::Remove(const Ptr& task) {
   if (!task || task->pooled_) return;
   task->Dispose();
   task->pooled_ = true;
-  pool.push_back(task);
+  pool_.push_back(task);
 }
 
-std::size_t DownloadTask::PoolSize() { return pool.size(); }
-void DownloadTask::ClearPoolForTests() { pool.clear(); }
+std::size_t DownloadTask::PoolSize() { return pool_.size(); }
 
 Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   // The transfer works on its own copy: Init during the run changes only the next one.
@@ -251,14 +250,14 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   const double t0 = Engine::Time::realtimeSinceStartup();
 
   try {
-    mRequest = HttpRequest::Head(url);
-    mRequest->SetMaxRedirects(3);
-    (void)mRequest->Send();
+    request_ = HttpRequest::Head(url);
+    request_->SetMaxRedirects(3);
+    (void)request_->Send();
   } catch (const std::exception& e) {
     end(url + " Head error: " + e.what());
     co_return;
   }
-  while (!mRequest->isDone()) {
+  while (!request_->isDone()) {
     if (Engine::Time::realtimeSinceStartup() - t0 > HEAD_TIME_OUT) {
       end("timeout");
       co_return;
@@ -266,15 +265,15 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     co_yield Engine::NextStep{};
     if (!alive()) co_return;
   }
-  if (mRequest->errorKind() != ErrorKind::None) {
-    end(url + " Head error: " + mRequest->error());
+  if (request_->errorKind() != ErrorKind::None) {
+    end(url + " Head error: " + request_->error());
     co_return;
   }
   std::int64_t remoteSize = 0;
-  if (auto header = mRequest->GetResponseHeader("Content-Length"))
+  if (auto header = request_->GetResponseHeader("Content-Length"))
     if (auto n = ParseInt(*header); n && *n >= 0) remoteSize = *n;
-  const std::string validator = Validator(*mRequest);
-  mRequest.reset();
+  const std::string validator = Validator(*request_);
+  request_.reset();
   if (!notify([&] {
         if (onHeadRequest) onHeadRequest(self, remoteSize);
       }))
@@ -304,13 +303,13 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   WriteSmallFile(mark, validator);
 
   try {
-    mRequest = HttpRequest::Get(url);
-    mRequest->SetMaxRedirects(3)
+    request_ = HttpRequest::Get(url);
+    request_->SetMaxRedirects(3)
         .SetRangeFrom(existing, validator)
         .DownloadToFile(tmp, true)
         .SetConnectTimeout(stallSeconds)
         .SetLowSpeedLimit(1, stallSeconds);
-    (void)mRequest->Send();
+    (void)request_->Send();
   } catch (const std::exception& e) {
     end(url + " download error: " + e.what());
     co_return;
@@ -320,11 +319,11 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   // exactly where it ends. Empty when it may (or when no answer has arrived yet).
   bool settled = false;
   auto settle = [&]() -> std::string {
-    const long code = mRequest->responseCode();
+    const long code = request_->responseCode();
     if (code == 206) {
-      auto start = ContentRangeStart(mRequest->GetResponseHeader("Content-Range"));
+      auto start = ContentRangeStart(request_->GetResponseHeader("Content-Range"));
       if (!start || *start != existing)
-        return "the server answered with the range \"" + mRequest->GetResponseHeader("Content-Range").value_or("") +
+        return "the server answered with the range \"" + request_->GetResponseHeader("Content-Range").value_or("") +
                "\" to a request from byte " + std::to_string(existing);
       settled = true;
     } else if (code == 200 || code >= 400) {
@@ -333,15 +332,15 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     return {};
   };
   auto refuseRange = [&](const std::string& why) {
-    mRequest->Abort();  // closes the file before it is cut back
+    request_->Abort();  // closes the file before it is cut back
     std::error_code ec;
     fs::resize_file(tmp, static_cast<std::uintmax_t>(existing), ec);
     end(url + " download error: " + why);
   };
   auto report = [&] {
     // An error page is not part of the file and does not count as progress.
-    const long code = mRequest->responseCode();
-    const std::int64_t received = code == 200 || code == 206 ? mRequest->downloadedBytes() : LoadedLength;
+    const long code = request_->responseCode();
+    const std::int64_t received = code == 200 || code == 206 ? request_->downloadedBytes() : LoadedLength;
     const std::int32_t count = ClampCount(received - LoadedLength);
     LoadedLength = received;
     return notify([&] {
@@ -351,13 +350,13 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   // The MD5 follows the body as it arrives, once the file can no longer be restarted.
   auto follow = [&] {
     if (!expected || !settled) return;
-    const long code = mRequest->responseCode();
-    if (!digest_ && (code == 206 || (code == 200 && mRequest->downloadedBytes() > 0)))
-      digest_ = std::make_unique<Asset::FileDigest>(tmp, true, flushToDisk);
+    const long code = request_->responseCode();
+    if (!digest_ && (code == 206 || (code == 200 && request_->downloadedBytes() > 0)))
+      digest_ = std::make_unique<FileDigest>(tmp, true, flushToDisk);
     if (digest_) digest_->Grow();
   };
 
-  while (!mRequest->isDone()) {
+  while (!request_->isDone()) {
     if (!settled) {
       if (auto why = settle(); !why.empty()) {
         refuseRange(why);
@@ -376,12 +375,12 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     }
   }
   // The last frame's bytes, so that the counts add up to what arrived.
-  if (mRequest->downloadedBytes() != LoadedLength && !report()) co_return;
+  if (request_->downloadedBytes() != LoadedLength && !report()) co_return;
 
-  const long code = mRequest->responseCode();
-  const ErrorKind kind = mRequest->errorKind();
-  const std::string requestError = mRequest->error();
-  mRequest.reset();
+  const long code = request_->responseCode();
+  const ErrorKind kind = request_->errorKind();
+  const std::string requestError = request_->error();
+  request_.reset();
   transferDone();
   if (!alive()) co_return;
   std::error_code ec;
@@ -413,9 +412,9 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
   }
-  Asset::FileDigest::Result checked;
+  FileDigest::Result checked;
   if (expected || flushToDisk) {
-    if (!digest_) digest_ = std::make_unique<Asset::FileDigest>(tmp, expected.has_value(), flushToDisk);
+    if (!digest_) digest_ = std::make_unique<FileDigest>(tmp, expected.has_value(), flushToDisk);
     digest_->Finish();
     while (!digest_->Ready()) {
       co_yield Engine::NextStep{};
@@ -428,7 +427,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: " + checked.error);
     co_return;
   }
-  if (expected && !Asset::SameMD5(checked.md5, expected->md5)) {
+  if (expected && !SameMD5(checked.md5, expected->md5)) {
     dropTemp();
     end(url + " download error: the file's MD5 " + checked.md5 + " differs from " + expected->md5 + " in the manifest");
     co_return;
@@ -446,4 +445,4 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   end({});
 }
 
-}  // namespace T7Framework::Network
+}  // namespace T7Framework::Asset

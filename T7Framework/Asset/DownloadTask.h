@@ -28,14 +28,13 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Routine.h"
 #include "Engine/Net/Http.h"
 
 namespace T7Framework::Asset {
-class FileDigest;
-}
 
-namespace T7Framework::Network {
+class FileDigest;
 
 class DownloadInfo {
  public:
@@ -121,21 +120,23 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   CompleteHandler onTransferDone;
 
   static std::size_t PoolSize();
-  static void ClearPoolForTests();
 
  private:
   Engine::Routine Run(Ptr self, std::uint64_t generation);
   void Release();
 
-  Engine::Net::HttpRequest::Ptr mRequest;
-  std::unique_ptr<Asset::FileDigest> digest_;
+  Engine::Net::HttpRequest::Ptr request_;
+  std::unique_ptr<FileDigest> digest_;
   // The running routine holds the task, never the other way round: a handle here would
   // keep a finished routine's frame, and with it the task, alive for good.
   std::uint64_t generation_ = 0;
   bool running_ = false;
   bool pooled_ = false;
 
-  static inline std::deque<Ptr> pool;
+  static inline std::deque<Ptr> pool_;
+  // A fresh process keeps no finished tasks for reuse; run by Engine::ResetProcessState.
+  static inline const Engine::ProcessStateReset processReset_{"DownloadTask", Engine::ResetStage::Services,
+                                                              [] { pool_.clear(); }};
 };
 
-}  // namespace T7Framework::Network
+}  // namespace T7Framework::Asset

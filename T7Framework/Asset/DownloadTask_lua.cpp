@@ -1,10 +1,10 @@
 // T7Framework.Network.DownloadInfo and T7Framework.Network.DownloadTask as the scripts see
-// them. Handlers are Lua functions given the task (and the length or count); nil leaves a
+// them (the scripts' names keep the Network table, whatever the C++ namespace). Handlers are Lua functions given the task (and the length or count); nil leaves a
 // handler unset. A task's record is handed out as a copy: assign `mInfo` to change it.
 #include "Engine/Lua/Class.h"
 #include "T7Framework/Asset/DownloadTask.h"
 
-namespace T7Framework::Network {
+namespace T7Framework::Asset {
 namespace {
 
 using Ptr = DownloadTask::Ptr;
@@ -63,4 +63,4 @@ void BindDownloadTask(lua_State* L) {
 const Engine::Lua::AutoBind g_bind("DownloadTask", &BindDownloadTask);
 
 }  // namespace
-}  // namespace T7Framework::Network
+}  // namespace T7Framework::Asset

@@ -259,7 +259,7 @@ void Report(benchmark::State& state, const std::string& name, double ours, doubl
 
 void DownloadCase(benchmark::State& state, int count, std::size_t size, std::string name, double target) {
   const bool flush = state.range(0) != 0;
-  Network::DownloadTask::flushToDisk = flush;
+  DownloadTask::flushToDisk = flush;
   name += flush ? ", files flushed to the disk" : ", files left to the page cache";
   auto& w = World::Get();
   std::vector<std::pair<std::string, std::string>> bundles;
@@ -293,7 +293,7 @@ void DownloadCase(benchmark::State& state, int count, std::size_t size, std::str
   std::snprintf(cpu, sizeof cpu, "; CPU time %.2f s against %.2f s (both with the server's share)", oursCpu / n,
                 curlCpu / n);
   Summary()[name] += cpu;
-  Network::DownloadTask::flushToDisk = true;
+  DownloadTask::flushToDisk = true;
 }
 
 void BM_LargeBundles(benchmark::State& state) { DownloadCase(state, 10, 50u << 20, "10 bundles of 50 MB", 1.25); }

@@ -1,7 +1,11 @@
 // The installed manifest: first start, a new client build, the comparison with the
 // published manifest, the repair check and the audio manifest, against the loopback
 // server.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -130,6 +134,61 @@ TEST_F(AssetVersionManagerTest, ComparisonFailures) {
   }
   EXPECT_TRUE(fs::exists(persistent / "a"));
   EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a}));
+}
+
+// A loopback port whose number contains "404", bound but not listening, so that a
+// connection to it is refused for as long as this is held and no one else can take it.
+class RefusingPort404 {
+ public:
+  RefusingPort404() {
+    for (int port = 1024; port < 65536 && port_ == 0; ++port) {
+      if (std::to_string(port).find("404") == std::string::npos) continue;
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<unsigned short>(port));
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        fd_ = fd;
+        port_ = port;
+      } else {
+        ::close(fd);
+      }
+    }
+  }
+  ~RefusingPort404() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort404(const RefusingPort404&) = delete;
+  RefusingPort404& operator=(const RefusingPort404&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(AssetVersionManagerTest, AFailedComparisonIsClassifiedByTheAnswerNotByTheMessage) {
+  Package({a});
+  Await(Avm().Analysis());
+  const RefusingPort404 refusing;
+  ASSERT_NE(refusing.port(), 0) << "no loopback port containing 404 could be bound";
+  // The not-found case sits under a path containing "404" too, so neither row can pass
+  // by where the digits appear.
+  struct Case {
+    std::string url;
+    CompareErrorType expected;
+    int step;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/res404", CompareErrorType::ConnectError, 103},
+      {LocationUrl("h404"), CompareErrorType::FileEmpty, 104},
+  };
+  for (const auto& c : cases) {
+    steps.clear();
+    EXPECT_EQ(Await(Avm().CompareLocalAndRemote(c.url)), c.expected) << c.url;
+    EXPECT_EQ(StepIds(), std::vector<int>{c.step}) << c.url;
+  }
 }
 
 TEST_F(AssetVersionManagerTest, RepairDeletesFilesThatDifferAndTheManifestWhenOneIsMissing) {

@@ -18,7 +18,7 @@ namespace hotupdate {
 namespace {
 
 namespace fs = std::filesystem;
-using T7Framework::Network::DownloadTask;
+using T7Framework::Asset::DownloadTask;
 using Tools::Serve::FaultSet;
 using Tools::Serve::HttpServer;
 

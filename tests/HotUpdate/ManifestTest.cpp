@@ -14,7 +14,6 @@
 namespace {
 
 using namespace T7Framework::Asset;
-using T7Framework::Network::DownloadInfo;
 
 std::string Message(const std::string& json) {
   try {

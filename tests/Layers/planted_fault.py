@@ -24,7 +24,7 @@ CASES = [
      "t7_module(t7_config DEPS t7_engine_core t7_engine_net)", "t7_module(t7_config DEPS t7_engine_core)",
      "t7_config lists t7_engine_net, but none of its files includes it"),
     ("a cycle", "T7Framework/Config/CMakeLists.txt",
-     "t7_module(t7_config DEPS t7_engine_core t7_utils)", "t7_module(t7_config DEPS t7_engine_core)",
+     "t7_module(t7_config DEPS t7_engine_core t7_asset)", "t7_module(t7_config DEPS t7_engine_core)",
      "dependency cycle"),
     ("the engine using the shell", "Engine/Core/CMakeLists.txt",
      "t7_module(t7_engine_core DEPS t7_config ", "t7_module(t7_engine_core DEPS ",

@@ -1,8 +1,15 @@
-#include "BRXGame/IClientBindLua.h"
+#include "BRXGame/ClientBind_lua.h"
 
 #include "T7Framework/ForScript/LuaManager.h"
 
 namespace BRXGame {
+
+namespace {
+const bool g_binder = [] {
+  clientScriptBinder = &ClientBindLua::Bind;
+  return true;
+}();
+}  // namespace
 
 std::shared_ptr<IClientBindLua> ClientBindLua::Bind(const char* name) {
   auto& env = T7Framework::ForScript::LuaManager::Instance().Env;
