@@ -253,7 +253,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
 }
 
 namespace {
-const ProcessStateReset g_reset{"AssetBundle", ResetStage::EngineObjects, [] { AssetBundle::UnloadAllAssetBundles(true); }};
+const ProcessStateReset g_reset{"AssetBundle", ResetStage::EngineObjects,
+                                [] { AssetBundle::UnloadAllAssetBundles(true); }};
 }  // namespace
 
 }  // namespace Engine::Bundle

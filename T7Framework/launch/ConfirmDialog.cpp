@@ -109,7 +109,8 @@ void CommonComfirm::Press(const Action& action) {
 }
 
 namespace {
-const Engine::ProcessStateReset g_reset{"CommonComfirm", Engine::ResetStage::Launch, [] { CommonComfirm::instance.reset(); }};
+const Engine::ProcessStateReset g_reset{"CommonComfirm", Engine::ResetStage::Launch,
+                                        [] { CommonComfirm::instance.reset(); }};
 }  // namespace
 
 }  // namespace T7Framework

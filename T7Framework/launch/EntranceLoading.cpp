@@ -176,7 +176,8 @@ Engine::Async::Task<void> EntranceLoading::DoShowAIHelper() {
 }
 
 namespace {
-const Engine::ProcessStateReset g_reset{"EntranceLoading", Engine::ResetStage::Launch, [] { EntranceLoading::instance.reset(); }};
+const Engine::ProcessStateReset g_reset{"EntranceLoading", Engine::ResetStage::Launch,
+                                        [] { EntranceLoading::instance.reset(); }};
 }  // namespace
 
 }  // namespace T7Framework

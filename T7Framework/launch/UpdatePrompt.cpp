@@ -76,7 +76,8 @@ void RecommendedUpdate::OnLater() {
 }
 
 namespace {
-const Engine::ProcessStateReset g_reset{"RecommendedUpdate", Engine::ResetStage::Launch, [] { RecommendedUpdate::instance.reset(); }};
+const Engine::ProcessStateReset g_reset{"RecommendedUpdate", Engine::ResetStage::Launch,
+                                        [] { RecommendedUpdate::instance.reset(); }};
 }  // namespace
 
 }  // namespace T7Framework

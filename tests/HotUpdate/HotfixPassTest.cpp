@@ -144,10 +144,7 @@ TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {
     dialogs.push_back({r.title, r.content, r.rightCaption, r.sizePage, r.buttonPage, static_cast<bool>(r.left)});
     retry = r.right;
   }));
-  Await(Avm().Analysis());
-  Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
-  Hfm().AddRange(Host("h1"), Avm().UpdateBundles);
-  Hfm().CalculateTotalSize();
+  QueueUpdateFrom("h1");
   int completions = 0;
   Hfm().Start({}, [&] { ++completions; });
   StepUntil([&] { return !dialogs.empty(); });
@@ -196,10 +193,7 @@ TEST_F(HotfixPassTest, WithoutAPromptFailedBundlesEndThePassUncompleted) {
   auto bundles = MakeBundles(3, 1000);
   Publish("h1", bundles);
   server->SetFaults(FaultSet::Parse("GET /h1/res/pc/pack/b1:status=500"));
-  Await(Avm().Analysis());
-  Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
-  Hfm().AddRange(Host("h1"), Avm().UpdateBundles);
-  Hfm().CalculateTotalSize();
+  QueueUpdateFrom("h1");
   int completions = 0;
   Hfm().Start({}, [&] { ++completions; });
   StepUntil([&] { return !Hfm().IsRunning(); });
@@ -266,10 +260,7 @@ TEST_F(HotfixPassTest, AFullDiskFailsTheDownloadsAndKeepsTheInstalledState) {
     dialog = true;
     retry = r.right;
   }));
-  Await(Avm().Analysis());
-  Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
-  Hfm().AddRange(Host("h1"), Avm().UpdateBundles);
-  Hfm().CalculateTotalSize();
+  QueueUpdateFrom("h1");
   bool done = false;
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);

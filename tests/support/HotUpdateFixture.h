@@ -104,6 +104,14 @@ class HotUpdateFixtureT : public Base {
   // Analysis, comparison with host h1, then the whole pass with every retry accepted.
   // Returns how many times the retry dialog was shown.
   int RunPass(double wallSeconds = 30);
+  // Analyses the installed manifest, compares it with the one published on `host` and
+  // queues what differs, as the launch does before it starts a pass.
+  void QueueUpdateFrom(const std::string& host) {
+    this->Await(Avm().Analysis());
+    this->Await(Avm().CompareLocalAndRemote(LocationUrl(host)));
+    Hfm().AddRange(Host(host), Avm().UpdateBundles);
+    Hfm().CalculateTotalSize();
+  }
 };
 
 template <class Base>
