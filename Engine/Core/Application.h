@@ -63,11 +63,12 @@ class Application {
   static inline int s_exitCode = 0;
   static inline int s_sleepTimeout = -2;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Application", Engine::ResetStage::Core, &Application::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Application::processReset_{
+    "Application", Engine::ResetStage::Core, &Application::ResetState};
 
 }  // namespace Engine

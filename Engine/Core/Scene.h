@@ -266,12 +266,13 @@ class Scene {
   std::string name_ = "Main";
   std::vector<std::shared_ptr<GameObject>> objects_;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Scene", Engine::ResetStage::EngineObjects, [] { Active().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Scene::processReset_{
+    "Scene", Engine::ResetStage::EngineObjects, [] { Active().ResetState(); }};
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {

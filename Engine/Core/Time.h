@@ -30,10 +30,11 @@ class Time {
   static inline double s_fixedAccumulator = 0;
   static inline double s_timeScale = 1.0;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{"Time", Engine::ResetStage::Core, &Time::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Time::processReset_{"Time", Engine::ResetStage::Core, &Time::ResetState};
 
 }  // namespace Engine

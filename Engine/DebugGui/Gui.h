@@ -106,9 +106,11 @@ class Gui {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Gui", Engine::ResetStage::EngineObjects, &Gui::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Gui::processReset_{
+    "Gui", Engine::ResetStage::EngineObjects, &Gui::ResetState};
 
 struct LayoutOption {
   enum class Kind { Width, Height };

@@ -54,8 +54,10 @@ class Input {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Input", Engine::ResetStage::EngineObjects, &Input::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Input::processReset_{
+    "Input", Engine::ResetStage::EngineObjects, &Input::ResetState};
 
 }  // namespace Engine

@@ -54,13 +54,13 @@ class Root : public UIComponent {
   int designW_ = 0, designH_ = 0;
   ScreenMatchMode match_ = ScreenMatchMode::MatchWidthOrHeight;
 
- private:
   // Back to what a fresh process has, for the whole UI: an empty root at the default size,
   // no packages, hooks, timers or tweens. Run by Engine::ResetProcessState.
   void ResetState();
   static void ResetUi();
-  static inline const Engine::ProcessStateReset processReset_{
-      "UI", Engine::ResetStage::EngineObjects, &Root::ResetUi};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Root::processReset_{ "UI", Engine::ResetStage::EngineObjects, &Root::ResetUi};
 
 }  // namespace Engine::UI

@@ -100,11 +100,12 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   std::shared_ptr<IPlayerPrompt> prompt_;
   Engine::RoutineHandle routine_;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "AssetHotfixManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset AssetHotfixManager::processReset_{
+    "AssetHotfixManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 
 }  // namespace T7Framework::Asset

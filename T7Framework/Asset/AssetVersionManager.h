@@ -156,11 +156,12 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // public.
   std::unordered_map<std::string, std::size_t> updateIndex_;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "AssetVersionManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset AssetVersionManager::processReset_{
+    "AssetVersionManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 
 }  // namespace T7Framework::Asset

@@ -156,11 +156,12 @@ class Assets : public Utils::Singleton<Assets> {
   // Opens in flight, by bundle name: later asynchronous requests wait for these.
   std::unordered_map<std::string, Engine::Async::Task<Engine::Bundle::AssetBundle::Ptr>> mOpening;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Assets", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Assets::processReset_{
+    "Assets", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 
 }  // namespace T7Framework::Asset

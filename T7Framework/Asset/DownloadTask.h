@@ -135,8 +135,10 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
 
   static inline std::deque<Ptr> pool_;
   // A fresh process keeps no finished tasks for reuse; run by Engine::ResetProcessState.
-  static inline const Engine::ProcessStateReset processReset_{"DownloadTask", Engine::ResetStage::Services,
-                                                              [] { pool_.clear(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset DownloadTask::processReset_{
+    "DownloadTask", Engine::ResetStage::Services, [] { pool_.clear(); }};
 
 }  // namespace T7Framework::Asset

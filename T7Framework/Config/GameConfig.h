@@ -30,8 +30,10 @@ class GameConfig {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "GameConfig", Engine::ResetStage::Configuration, &GameConfig::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset GameConfig::processReset_{
+    "GameConfig", Engine::ResetStage::Configuration, &GameConfig::ResetState};
 
 }  // namespace T7Framework

@@ -39,8 +39,10 @@ class SDKTool {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "SDKTool", Engine::ResetStage::Configuration, &SDKTool::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset SDKTool::processReset_{
+    "SDKTool", Engine::ResetStage::Configuration, &SDKTool::ResetState};
 
 }  // namespace T7Framework

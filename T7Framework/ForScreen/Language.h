@@ -109,9 +109,11 @@ class Language {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Language", Engine::ResetStage::Services, &Language::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset Language::processReset_{
+    "Language", Engine::ResetStage::Services, &Language::ResetState};
 
 // The plural form a Russian count takes: 0 = the plain key, 1 = "#two", 2 = "#many".
 int RussianPluralForm(std::int64_t n);

@@ -35,11 +35,12 @@ class PHP_AreaMap {
   static inline std::vector<std::int32_t> areaIds;
   static inline std::vector<std::string> areaNames;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "PHP_AreaMap", Engine::ResetStage::Services, &PHP_AreaMap::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_AreaMap::processReset_{
+    "PHP_AreaMap", Engine::ResetStage::Services, &PHP_AreaMap::ResetState};
 
 }  // namespace T7Framework::Network::PHP

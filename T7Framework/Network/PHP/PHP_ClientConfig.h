@@ -73,11 +73,12 @@ class PHP_ClientConfig {
   static inline std::optional<WebPay> mWebPay;
   static inline std::optional<Json> mEvaluation;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "PHP_ClientConfig", Engine::ResetStage::Services, &PHP_ClientConfig::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_ClientConfig::processReset_{
+    "PHP_ClientConfig", Engine::ResetStage::Services, &PHP_ClientConfig::ResetState};
 
 }  // namespace T7Framework::Network::PHP

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 
 namespace T7Framework::Network::PHP {
@@ -47,6 +48,12 @@ class PHP_LoginServer {
 
  private:
   static inline std::map<std::int32_t, std::shared_ptr<LoginServer>> lookup;
+
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_LoginServer::processReset_{
+    "PHP_LoginServer", Engine::ResetStage::Services, &PHP_LoginServer::Clear};
 
 }  // namespace T7Framework::Network::PHP

@@ -30,8 +30,10 @@ class PHP_NoticeVersion {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "PHP_NoticeVersion", Engine::ResetStage::Services, &PHP_NoticeVersion::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_NoticeVersion::processReset_{
+    "PHP_NoticeVersion", Engine::ResetStage::Services, &PHP_NoticeVersion::ResetState};
 
 }  // namespace T7Framework::Network::PHP

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
 
 namespace T7Framework::Network::PHP {
@@ -54,6 +55,12 @@ class PHP_ServerList {
  private:
   static inline std::map<std::int32_t, std::shared_ptr<List>> lookup;
   static inline std::map<std::int32_t, std::map<std::int32_t, ServerPtr>> map;
+
+  // Back to what a fresh process has; run by Engine::ResetProcessState.
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_ServerList::processReset_{
+    "PHP_ServerList", Engine::ResetStage::Services, &PHP_ServerList::Clear};
 
 }  // namespace T7Framework::Network::PHP

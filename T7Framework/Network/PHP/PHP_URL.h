@@ -50,11 +50,12 @@ class PHP_URL {
   // up cannot decide the current one.
   static inline int s_pickRound = 0;
 
- private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   static void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "PHP_URL", Engine::ResetStage::Services, &PHP_URL::ResetState};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+inline const Engine::ProcessStateReset PHP_URL::processReset_{
+    "PHP_URL", Engine::ResetStage::Services, &PHP_URL::ResetState};
 
 }  // namespace T7Framework::Network::PHP
