@@ -396,6 +396,12 @@ HttpRequest& HttpRequest::SetMaxRedirects(int count) {
   return *this;
 }
 
+HttpRequest& HttpRequest::OnFileData(FileDataObserver observer) {
+  CheckNotStarted();
+  fileObserver_ = std::move(observer);
+  return *this;
+}
+
 HttpRequest& HttpRequest::DownloadToFile(std::filesystem::path path, bool append) {
   CheckNotStarted();
   if (path.empty()) throw std::invalid_argument("download file path is empty");
@@ -476,6 +482,7 @@ std::size_t HttpRequest::OnBody(const char* data, std::size_t size) {
     t.writeError = "Failed writing to " + file_.string() + ": " + ErrnoText();
     return 0;
   }
+  if (fileObserver_) fileObserver_(data, size);
   return size;
 }
 

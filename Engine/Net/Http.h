@@ -14,6 +14,7 @@
 // Everything here must be used from the frame thread only.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // with the whole body (200 instead of 206), the file is restarted from empty so that it
   // never holds the start of the resource twice.
   HttpRequest& SetRangeFrom(std::int64_t offset, std::string ifRange = {});
+  // With DownloadToFile: called with the body bytes each time they have been written to
+  // the file, in file order (inside the pump), so that a caller can hash them on the way
+  // in instead of reading the file back. It must not throw or touch other requests.
+  using FileDataObserver = std::function<void(const char* data, std::size_t size)>;
+  HttpRequest& OnFileData(FileDataObserver observer);
 
   // ---- running ----
 
@@ -138,6 +144,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool append_ = false;
   std::optional<std::int64_t> rangeFrom_;
   bool rangeHeaderSent_ = false;
+  FileDataObserver fileObserver_;
 
   bool started_ = false;
   bool done_ = false;
