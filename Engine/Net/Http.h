@@ -164,9 +164,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 // the first request is sent.
 class HttpClient {
  public:
-  // Time one frame's pump may spend on transfers (seconds; default 4 ms). The pump stops
-  // early when no transfer has data ready; the last call may run past the budget by the
-  // length of one call.
+  // Time one frame's pump may spend on transfers (seconds; default 4 ms). When no
+  // transfer has data ready the pump waits for one once, within what is left of the
+  // budget, then stops; the last call may run past the budget by the length of one call.
   static void SetFrameBudget(double seconds);
   static double FrameBudget();
   // Size of one read from a connection or a local file (default 16 KiB). libcurl makes
