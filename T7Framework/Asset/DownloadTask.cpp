@@ -52,8 +52,7 @@ std::string Validator(const HttpRequest& head) {
 
 std::int64_t FileSizeOrZero(const fs::path& p) {
   std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return 0;
-  auto n = fs::file_size(p, ec);
+  auto n = fs::file_size(p, ec);  // one stat; fails for anything but a regular file
   return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
@@ -301,7 +300,12 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       existing = 0;
     }
   }
-  WriteSmallFile(mark, validator);
+  // A file that starts from nothing gets its note once its bytes are still arriving on a
+  // later frame: a body that lands whole within one frame (most small files) leaves
+  // nothing to resume and needs none. A note that comes too late is only the best effort
+  // it always was: size and MD5 still decide.
+  bool marked = existing > 0;
+  if (marked) WriteSmallFile(mark, validator);
 
   try {
     request_ = HttpRequest::Get(url);
@@ -365,6 +369,10 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     });
   };
   while (!request_->isDone()) {
+    if (!marked && request_->downloadedBytes() > 0) {
+      marked = true;
+      WriteSmallFile(mark, validator);
+    }
     if (!settled) {
       if (auto why = settle(); !why.empty()) {
         refuseRange(why);
@@ -453,7 +461,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: cannot move " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno));
     co_return;
   }
-  fs::remove(mark, ec);
+  if (marked) fs::remove(mark, ec);
   end({});
 }
 
