@@ -313,6 +313,7 @@ struct HttpPump {
     } reset{pumping};
 
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    bool waited = false;
     while (!active.empty()) {
       const auto before = progress;
       if (multi) {
@@ -326,7 +327,19 @@ struct HttpPump {
         if (r->transfer_ && r->transfer_->sourcePath) files.push_back(r);
       for (auto& r : files)
         if (r->transfer_ && !r->done_) StepFile(*r);
-      if (progress == before || Clock::now() >= deadline) break;
+      const auto now = Clock::now();
+      if (now >= deadline) break;
+      if (progress == before) {
+        // Nothing was ready: wait for the sockets once, within what is left of the budget,
+        // rather than hand back a frame that would only return to find nothing again. An
+        // uncapped loop then sleeps instead of spinning against the peer it waits for; a
+        // frame never takes longer than the budget already allowed.
+        if (waited || !multi || !files.empty() || active.empty()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (left <= 0) break;
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(left), nullptr);
+        waited = true;
+      }
     }
   }
 };
@@ -393,6 +406,12 @@ HttpRequest& HttpRequest::SetMaxRedirects(int count) {
   CheckNotStarted();
   if (count < 0) throw std::invalid_argument("redirect limit must not be negative");
   maxRedirects_ = count;
+  return *this;
+}
+
+HttpRequest& HttpRequest::OnFileData(FileDataObserver observer) {
+  CheckNotStarted();
+  fileObserver_ = std::move(observer);
   return *this;
 }
 
@@ -476,6 +495,7 @@ std::size_t HttpRequest::OnBody(const char* data, std::size_t size) {
     t.writeError = "Failed writing to " + file_.string() + ": " + ErrnoText();
     return 0;
   }
+  if (fileObserver_) fileObserver_(data, size);
   return size;
 }
 

@@ -14,6 +14,7 @@
 // Everything here must be used from the frame thread only.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // with the whole body (200 instead of 206), the file is restarted from empty so that it
   // never holds the start of the resource twice.
   HttpRequest& SetRangeFrom(std::int64_t offset, std::string ifRange = {});
+  // With DownloadToFile: called with the body bytes each time they have been written to
+  // the file, in file order (inside the pump), so that a caller can hash them on the way
+  // in instead of reading the file back. It must not throw or touch other requests.
+  using FileDataObserver = std::function<void(const char* data, std::size_t size)>;
+  HttpRequest& OnFileData(FileDataObserver observer);
 
   // ---- running ----
 
@@ -138,6 +144,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool append_ = false;
   std::optional<std::int64_t> rangeFrom_;
   bool rangeHeaderSent_ = false;
+  FileDataObserver fileObserver_;
 
   bool started_ = false;
   bool done_ = false;
@@ -157,9 +164,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 // the first request is sent.
 class HttpClient {
  public:
-  // Time one frame's pump may spend on transfers (seconds; default 4 ms). The pump stops
-  // early when no transfer has data ready; the last call may run past the budget by the
-  // length of one call.
+  // Time one frame's pump may spend on transfers (seconds; default 4 ms). When no
+  // transfer has data ready the pump waits for one once, within what is left of the
+  // budget, then stops; the last call may run past the budget by the length of one call.
   static void SetFrameBudget(double seconds);
   static double FrameBudget();
   // Size of one read from a connection or a local file (default 16 KiB). libcurl makes

@@ -81,6 +81,23 @@ std::int64_t AssetHotfixManager::CalculateTotalSize() {
 }
 
 void AssetHotfixManager::Reset() {
+  // The pass waits for every task it started to complete, and a disposed task never
+  // does: a reset in the middle of a pass ends the pass here, uncompleted, and says so.
+  // From the pass's own completion handler there is nothing left to end.
+  if (IsRunning() && !completing_) {
+    const std::size_t left = mDownLoadTaskList.size() + static_cast<std::size_t>(std::max(0, currentDownloadCount)) +
+                             static_cast<std::size_t>(std::max(0, mPendingChecks));
+    routine_.Stop();
+    Log::E("{0}", fmt::format("The download pass was reset with {} bundles not downloaded; it ends uncompleted", left));
+    currentDownloadCount = 0;
+    mPendingChecks = 0;
+    mOnProgress = nullptr;
+    mOnComplete = nullptr;
+  }
+  ClearQueue();
+}
+
+void AssetHotfixManager::ClearQueue() {
   DownloadedSize = 0;
   for (auto& [raw, entry] : mDownloadTaskToBv) entry.first->Dispose();
   mDownLoadTaskList.clear();
@@ -130,6 +147,11 @@ Engine::Routine AssetHotfixManager::Run() {
     while (currentDownloadCount > 0 || mPendingChecks > 0) co_yield Engine::NextStep{};
 
     if (mFailedTasks.empty()) {
+      completing_ = true;
+      struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+      } clear{completing_};
       if (auto done = mOnComplete) done();
       co_return;
     }
@@ -142,7 +164,7 @@ Engine::Routine AssetHotfixManager::Run() {
 
     SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryChosen);
     std::vector<BundleVersion> retry(mFailedTasks.begin(), mFailedTasks.end());
-    Reset();
+    ClearQueue();
     PHP_ClientConfig::DownloadUrlDirty = true;
     AddRange(PHP_ClientConfig::GetResCdnURL(), retry);
   }
@@ -284,7 +306,7 @@ Engine::Async::Task<bool> AssetHotfixManager::UpdateLanguage(std::string langTyp
 
 void AssetHotfixManager::ResetState() {
   routine_.Stop();
-  Reset();
+  ClearQueue();
   mFailedTasks.clear();
   CDNUrl.clear();
   TotalSize = 0;

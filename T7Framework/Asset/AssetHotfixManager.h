@@ -51,6 +51,10 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   std::int64_t CalculateTotalSize();
   // Starts the pass; throws std::logic_error while one runs.
   void Start(ProgressHandler onProgress, CompleteHandler onComplete);
+  // Empties the queue and disposes its tasks. During a pass it also ends the pass: the
+  // completion handler is never called, an error is logged, IsRunning turns false at
+  // once, and the bundles not downloaded stay out of the installed manifest (the next
+  // comparison finds them again).
   void Reset();
   bool IsRunning() const { return routine_.IsRunning(); }
 
@@ -85,6 +89,7 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   void OnData(std::int32_t count);
   void OnComplete(DownloadTask& task);
   bool OfferRetry(double megabytes);
+  void ClearQueue();
 
   std::deque<DownloadTask::Ptr> mDownLoadTaskList;
   std::unordered_map<DownloadTask*, std::pair<DownloadTask::Ptr, BundleVersion>> mDownloadTaskToBv;
@@ -97,6 +102,7 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
   double mSpeedCheckTime = 0;
   std::int64_t mCheckSize = 0;
   bool retryChosen_ = false;
+  bool completing_ = false;  // inside the pass's completion handler
   std::shared_ptr<IPlayerPrompt> prompt_;
   Engine::RoutineHandle routine_;
 

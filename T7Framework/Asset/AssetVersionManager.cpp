@@ -438,6 +438,7 @@ Task<bool> AssetVersionManager::HasInvalidFile() {
     const fs::path local = root / remote.relativePath;
     if (Exists(local)) {
       FileDigest digest(local, true, false);
+      digest.Prefix(FileDigest::kWholeFile);
       digest.Finish();
       while (!digest.Ready()) co_await Engine::Async::NextFrame{};
       const auto checked = digest.result();

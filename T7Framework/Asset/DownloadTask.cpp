@@ -52,8 +52,7 @@ std::string Validator(const HttpRequest& head) {
 
 std::int64_t FileSizeOrZero(const fs::path& p) {
   std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return 0;
-  auto n = fs::file_size(p, ec);
+  auto n = fs::file_size(p, ec);  // one stat; fails for anything but a regular file
   return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
@@ -204,6 +203,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   const DownloadInfo info = *mInfo;
   const std::string& url = info.RemoteUrl;
   const fs::path tmp = info.TempPath();
+  const std::optional<Expected> want = checkExpected ? expected : std::nullopt;
   auto alive = [&] { return generation == generation_; };
   bool transferEnded = false;
   auto transferDone = [&] {
@@ -300,7 +300,12 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       existing = 0;
     }
   }
-  WriteSmallFile(mark, validator);
+  // A file that starts from nothing gets its note once its bytes are still arriving on a
+  // later frame: a body that lands whole within one frame (most small files) leaves
+  // nothing to resume and needs none. A note that comes too late is only the best effort
+  // it always was: size and MD5 still decide.
+  bool marked = existing > 0;
+  if (marked) WriteSmallFile(mark, validator);
 
   try {
     request_ = HttpRequest::Get(url);
@@ -309,6 +314,22 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
         .DownloadToFile(tmp, true)
         .SetConnectTimeout(stallSeconds)
         .SetLowSpeedLimit(1, stallSeconds);
+    // The digest follows the bytes as they land in the file. It starts with the first of
+    // them, when the answer's status tells whether they continue the temporary file (206:
+    // what it held is hashed first) or restart it (200). An answer from the wrong offset
+    // is refused below, and its digest with it.
+    if (want || flushToDisk)
+      request_->OnFileData([weak = weak_from_this(), generation, existing, tmp, hash = want.has_value()](
+                               const char* data, std::size_t size) {
+        auto task = weak.lock();
+        if (!task || generation != task->generation_ || !task->request_) return;
+        auto& digest = task->digest_;
+        if (!digest) {
+          digest = std::make_unique<FileDigest>(tmp, hash, flushToDisk);
+          if (task->request_->responseCode() == 206) digest->Prefix(existing);
+        }
+        digest->Append(data, size);
+      });
     (void)request_->Send();
   } catch (const std::exception& e) {
     end(url + " download error: " + e.what());
@@ -347,23 +368,17 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       if (onReceiveData) onReceiveData(self, count);
     });
   };
-  // The MD5 follows the body as it arrives, once the file can no longer be restarted.
-  auto follow = [&] {
-    if (!expected || !settled) return;
-    const long code = request_->responseCode();
-    if (!digest_ && (code == 206 || (code == 200 && request_->downloadedBytes() > 0)))
-      digest_ = std::make_unique<FileDigest>(tmp, true, flushToDisk);
-    if (digest_) digest_->Grow();
-  };
-
   while (!request_->isDone()) {
+    if (!marked && request_->downloadedBytes() > 0) {
+      marked = true;
+      WriteSmallFile(mark, validator);
+    }
     if (!settled) {
       if (auto why = settle(); !why.empty()) {
         refuseRange(why);
         co_return;
       }
     }
-    follow();
     if (!report()) co_return;
     co_yield Engine::NextStep{};
     if (!alive()) co_return;
@@ -387,7 +402,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   // 416: the temporary file already reaches the end of the remote file, or is longer. It
   // counts only if it is exactly what is expected.
   const bool pastTheEnd = kind == ErrorKind::HttpStatus && code == 416;
-  if (pastTheEnd && !expected) {
+  if (pastTheEnd && !want) {
     dropTemp();
     end(url + " download error: " + requestError);
     co_return;
@@ -401,20 +416,25 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) std::fclose(f);
   }
 
-  if (expected) {
+  if (want) {
     const std::int64_t size = FileSizeOrZero(tmp);
-    if (size != expected->size) {
+    if (size != want->size) {
       // A shorter file may still be the start of the right one and is kept for the next
       // attempt to resume; anything else can only be wrong.
-      if (size > expected->size || pastTheEnd) dropTemp();
+      if (size > want->size || pastTheEnd) dropTemp();
       end(url + " download error: the file has " + std::to_string(size) + " bytes, the manifest lists " +
-          std::to_string(expected->size));
+          std::to_string(want->size));
       co_return;
     }
   }
   FileDigest::Result checked;
-  if (expected || flushToDisk) {
-    if (!digest_) digest_ = std::make_unique<FileDigest>(tmp, expected.has_value(), flushToDisk);
+  if (want || flushToDisk) {
+    if (!digest_) {
+      // No body arrived (an empty file, or a 416 for a file already complete): what the
+      // file holds is all there is.
+      digest_ = std::make_unique<FileDigest>(tmp, want.has_value(), flushToDisk);
+      digest_->Prefix(FileDigest::kWholeFile);
+    }
     digest_->Finish();
     while (!digest_->Ready()) {
       co_yield Engine::NextStep{};
@@ -427,9 +447,9 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: " + checked.error);
     co_return;
   }
-  if (expected && !SameMD5(checked.md5, expected->md5)) {
+  if (want && !SameMD5(checked.md5, want->md5)) {
     dropTemp();
-    end(url + " download error: the file's MD5 " + checked.md5 + " differs from " + expected->md5 + " in the manifest");
+    end(url + " download error: the file's MD5 " + checked.md5 + " differs from " + want->md5 + " in the manifest");
     co_return;
   }
 
@@ -441,7 +461,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     end(url + " download error: cannot move " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno));
     co_return;
   }
-  fs::remove(mark, ec);
+  if (marked) fs::remove(mark, ec);
   end({});
 }
 

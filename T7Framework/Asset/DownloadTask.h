@@ -15,9 +15,10 @@
 // A task given `expected` (size and MD5, from a manifest) moves its file into place only
 // when it matches; a file that differs fails the task, and one that cannot be a prefix of
 // the right file any more (too long, or complete but with another MD5) is deleted so the
-// next attempt starts clean. The MD5 is computed on a worker thread while the body
-// arrives, and the temporary file is flushed to the disk before the rename, so a crash at
-// any moment leaves the target either as it was or complete.
+// next attempt starts clean. The MD5 follows the bytes as they are written (FileDigest:
+// a resumed file's earlier part is read once, nothing written is ever read back), and the
+// temporary file is flushed to the disk before the rename, so a crash at any moment
+// leaves the target either as it was or complete.
 //
 // Finished tasks can be recycled through a static pool (Create takes from it, Remove puts
 // back). Frame thread only.
@@ -79,6 +80,9 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   // a power loss leaves the target old or new; without it only a killed or crashed
   // process does (the benchmark measures both).
   static inline bool flushToDisk = true;
+  // Whether a task given `expected` checks it. Off only to measure what the check costs
+  // (the benchmark); the hot update's guarantees need it on.
+  static inline bool checkExpected = true;
 
   // From the pool when it is not empty, else new; initialised with the record.
   static Ptr Create(DownloadInfo info, HeadHandler onHead = {}, DataHandler onData = {}, CompleteHandler onDone = {});

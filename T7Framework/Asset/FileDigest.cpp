@@ -2,156 +2,333 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <memory>
+#include <deque>
+#include <mutex>
 #include <span>
-#include <vector>
+#include <thread>
+#include <utility>
 
 #include "T7Framework/Utils/MD5Helper.h"
 
 namespace T7Framework::Asset {
+
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+using Ctx = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+Ctx NewContext() {
+  Ctx ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+  if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) ctx.reset();
+  return ctx;
+}
+
+std::string FinalHex(EVP_MD_CTX* ctx) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned len = 0;
+  if (EVP_DigestFinal_ex(ctx, md, &len) != 1) return {};
+  return Utils::MD5Helper::ToHex(std::span<const std::uint8_t>(md, len), "x2");
+}
+
+std::string Failure(const char* what, const std::filesystem::path& path, int err) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+// What one digest owes: the fields under the pool's lock are shared with the owner; the
+// rest belongs to whoever hashes, the owner until the first hand-over and afterwards the
+// one worker that holds the job (a job is never with two workers at once, so its blocks
+// are hashed in order).
+struct FileDigest::Job {
+  Job(std::filesystem::path p, bool h, bool s) : path(std::move(p)), hash(h), sync(s), ctx(h ? NewContext() : Ctx{nullptr, &EVP_MD_CTX_free}) {}
+  ~Job() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  const std::filesystem::path path;
+  const bool hash;
+  const bool sync;
+
+  // Under the pool's lock.
+  std::deque<std::vector<unsigned char>> blocks;
+  std::int64_t prefix = 0;  // bytes to read from the file first (kWholeFile: to its end)
+  bool finished = false;
+  bool cancelled = false;
+  bool scheduled = false;  // queued, or with a worker
+  bool ready = false;
+  Result result;
+
+  // The hasher's.
+  Ctx ctx;
+  std::int64_t size = 0;
+  std::string md5;  // set when the owner hashed the whole body itself
+  std::string error;
+  int fd = -1;  // for the writeback started while the body arrives
+};
+
+namespace {
+
+class Pool {
+ public:
+  using Job = FileDigest::Job;
+  using Result = FileDigest::Result;
+
+  // Never destroyed: a digest held by a static may outlive any destruction order, and
+  // workers idle on the condition when the process ends.
+  static Pool& Get() {
+    static Pool* pool = new Pool;
+    return *pool;
+  }
+
+  std::mutex mutex;
+
+  // Under the lock.
+  void Schedule(const std::shared_ptr<Job>& job) {
+    if (job->scheduled || job->cancelled || job->ready) return;
+    job->scheduled = true;
+    queue_.push_back(job);
+    if (threads_.empty())
+      for (int i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { Work(); });
+    wake_.notify_one();
+  }
+
+  // Under the lock: an empty block with room for a whole one.
+  std::vector<unsigned char> Block() {
+    std::vector<unsigned char> b;
+    if (!spare_.empty()) {
+      b = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    b.reserve(FileDigest::kBlockSize);
+    return b;
+  }
+
+ private:
+  static constexpr int kWorkers = 2;
+
+  Pool() = default;
+
+  void Work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake_.wait(lock, [&] { return !queue_.empty(); });
+      auto job = std::move(queue_.front());
+      queue_.pop_front();
+      Serve(*job, lock);
+    }
+  }
+
+  // Everything the job has for now; called and returning with the lock held.
+  void Serve(Job& job, std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+      if (job.cancelled || job.ready) {
+        job.blocks.clear();
+        job.scheduled = false;
+        return;
+      }
+      if (job.prefix != 0) {
+        const std::int64_t n = std::exchange(job.prefix, 0);
+        lock.unlock();
+        ReadPrefix(job, n);
+        lock.lock();
+      } else if (!job.blocks.empty()) {
+        auto block = std::move(job.blocks.front());
+        job.blocks.pop_front();
+        lock.unlock();
+        Consume(job, block);
+        lock.lock();
+        block.clear();
+        if (spare_.size() < 8) spare_.push_back(std::move(block));
+      } else if (job.finished) {
+        lock.unlock();
+        Result out = Complete(job);
+        lock.lock();
+        job.result = std::move(out);
+        job.ready = true;
+        job.scheduled = false;
+        return;
+      } else {
+        job.scheduled = false;
+        return;
+      }
+    }
+  }
+
+  static void Update(Job& job, const unsigned char* data, std::size_t n) {
+    if (!job.error.empty()) return;
+    if (!job.ctx) {
+      job.error = "cannot set up the MD5 digest";
+    } else if (EVP_DigestUpdate(job.ctx.get(), data, n) != 1) {
+      job.error = "MD5 digest update failed";
+    }
+    job.size += static_cast<std::int64_t>(n);
+  }
+
+  // What a resumed download already held: the one read of the file a digest makes.
+  static void ReadPrefix(Job& job, std::int64_t n) {
+    int fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      job.error = Failure("cannot open", job.path, errno);
+      return;
+    }
+    std::vector<unsigned char> buffer(std::size_t{1} << 20);
+    const bool whole = n == FileDigest::kWholeFile;
+    std::int64_t offset = 0;
+    while ((whole || offset < n) && job.error.empty()) {
+      const auto chunk = static_cast<std::int64_t>(buffer.size());
+      const auto want = static_cast<std::size_t>(whole ? chunk : std::min(n - offset, chunk));
+      const ssize_t got = ::pread(fd, buffer.data(), want, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        job.error = Failure("cannot read", job.path, errno);
+      } else if (got == 0 && whole) {
+        break;
+      } else if (got == 0) {
+        job.error = "cannot read " + job.path.string() + ": it ends after " + std::to_string(offset) + " of " +
+                    std::to_string(n) + " bytes";
+      } else {
+        Update(job, buffer.data(), static_cast<std::size_t>(got));
+        offset += got;
+      }
+    }
+    ::close(fd);
+  }
+
+  static void Consume(Job& job, const std::vector<unsigned char>& block) {
+    Update(job, block.data(), block.size());
+    if (!job.sync) return;
+    // Writeback of what has arrived starts now, so that the flush at the end waits for
+    // little more than the last block. The window reaches back over what the writer may
+    // still have held in its buffer at the previous call.
+    if (job.fd < 0) job.fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (job.fd >= 0) {
+      const auto back = static_cast<std::int64_t>(2 * FileDigest::kBlockSize);
+      const std::int64_t from = std::max<std::int64_t>(0, job.size - back);
+      ::sync_file_range(job.fd, from, job.size - from, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+
+  static Result Complete(Job& job) {
+    Result out;
+    out.size = job.size;
+    if (!job.error.empty()) {
+      out.error = job.error;
+      return out;
+    }
+    if (job.sync) {
+      if (job.fd < 0) job.fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (job.fd < 0) {
+        out.error = Failure("cannot open", job.path, errno);
+        return out;
+      }
+      if (::fdatasync(job.fd) != 0) {
+        out.error = Failure("cannot flush", job.path, errno);
+        return out;
+      }
+    }
+    if (job.hash) {
+      out.md5 = !job.md5.empty() ? job.md5 : (job.ctx ? FinalHex(job.ctx.get()) : std::string{});
+      if (out.md5.empty()) out.error = "MD5 digest final failed";
+    }
+    return out;
+  }
+
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  std::vector<std::vector<unsigned char>> spare_;
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
 FileDigest::FileDigest(std::filesystem::path path, bool hash, bool sync)
-    : path_(std::move(path)), hash_(hash), sync_(sync), worker_([this] { Work(); }) {}
+    : job_(std::make_shared<Job>(std::move(path), hash, sync)) {}
 
 FileDigest::~FileDigest() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  worker_.join();
+  std::lock_guard lock(Pool::Get().mutex);
+  job_->cancelled = true;
+  job_->blocks.clear();
 }
 
-void FileDigest::Grow() {
-  {
-    std::lock_guard lock(mutex_);
-    ++generation_;
+void FileDigest::Prefix(std::int64_t bytes) {
+  if (!job_->hash || (bytes <= 0 && bytes != kWholeFile)) return;
+  auto& pool = Pool::Get();
+  std::lock_guard lock(pool.mutex);
+  job_->prefix = bytes;
+  handedOver_ = true;
+  pool.Schedule(job_);
+}
+
+void FileDigest::Append(const char* data, std::size_t size) {
+  if (!job_->hash) return;
+  while (size > 0) {
+    if (block_.capacity() < kBlockSize) {
+      std::lock_guard lock(Pool::Get().mutex);
+      auto fresh = Pool::Get().Block();
+      fresh.insert(fresh.end(), block_.begin(), block_.end());
+      block_ = std::move(fresh);
+    }
+    const std::size_t take = std::min(size, kBlockSize - block_.size());
+    block_.insert(block_.end(), data, data + take);
+    data += take;
+    size -= take;
+    if (block_.size() == kBlockSize) HandOver(false);
   }
-  wake_.notify_all();
+}
+
+void FileDigest::HandOver(bool last) {
+  auto& pool = Pool::Get();
+  std::lock_guard lock(pool.mutex);
+  if (!block_.empty()) job_->blocks.push_back(std::move(block_));
+  block_ = {};
+  if (last) job_->finished = true;
+  handedOver_ = true;
+  pool.Schedule(job_);
 }
 
 void FileDigest::Finish() {
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
+  if (finished_) return;
+  finished_ = true;
+  if (handedOver_ || block_.size() > kInlineLimit) return HandOver(true);
+
+  // Small and still ours: hash it here.
+  Job& job = *job_;
+  if (job.hash) {
+    if (!job.ctx || EVP_DigestUpdate(job.ctx.get(), block_.data(), block_.size()) != 1) job.error = "MD5 digest update failed";
+    job.size = static_cast<std::int64_t>(block_.size());
+    if (job.error.empty()) {
+      job.md5 = FinalHex(job.ctx.get());
+      if (job.md5.empty()) job.error = "MD5 digest final failed";
+    }
   }
-  wake_.notify_all();
+  block_ = {};
+  auto& pool = Pool::Get();
+  std::lock_guard lock(pool.mutex);
+  if (job.sync && job.error.empty()) {
+    job.finished = true;
+    pool.Schedule(job_);
+    return;
+  }
+  job.result.size = job.size;
+  job.result.md5 = job.md5;
+  job.result.error = job.error;
+  job.ready = true;
 }
 
 bool FileDigest::Ready() const {
-  std::lock_guard lock(mutex_);
-  return ready_;
+  std::lock_guard lock(Pool::Get().mutex);
+  return job_->ready;
 }
 
 FileDigest::Result FileDigest::result() const {
-  std::lock_guard lock(mutex_);
-  return result_;
-}
-
-void FileDigest::Work() {
-  Result out;
-  auto deliver = [&] {
-    std::lock_guard lock(mutex_);
-    result_ = std::move(out);
-    ready_ = true;
-  };
-  auto fail = [&](const char* what, int err) {
-    out.error = std::string(what) + " " + path_.string() + ": " + std::strerror(err);
-  };
-
-  // Waits for a reason to look at the file again; false when asked to stop.
-  std::uint64_t seen = 0;
-  auto waitForMore = [&](bool& finished) {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [&] { return stop_ || finished_ || generation_ != seen; });
-    seen = generation_;
-    finished = finished_;
-    return !stop_;
-  };
-
-  bool finished = false;
-  if (!waitForMore(finished)) return;
-
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    fail("cannot open", errno);
-    return deliver();
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
-  if (hash_ && (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)) {
-    out.error = "cannot set up the MD5 digest";
-    return deliver();
-  }
-
-  std::int64_t offset = 0;
-  if (!hash_) {
-    // Nothing to read: wait for the end, then flush.
-    while (!finished)
-      if (!waitForMore(finished)) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-      fail("cannot read", errno);
-      return deliver();
-    }
-    offset = st.st_size;
-  }
-  std::vector<unsigned char> buffer(hash_ ? kChunk : 0);
-  while (hash_) {
-    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot read", errno);
-      return deliver();
-    }
-    if (n > 0) {
-      if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1) {
-        out.error = "MD5 digest update failed";
-        return deliver();
-      }
-      // Writeback of what is complete starts now, so that the flush at the end waits for
-      // little more than the last chunk.
-      if (sync_) ::sync_file_range(fd, offset, n, SYNC_FILE_RANGE_WRITE);
-      offset += n;
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-      continue;
-    }
-    // At the end of what the file holds: done once the writer has finished (everything it
-    // wrote is in the file by then), else wait until it has written more.
-    if (finished) break;
-    if (!waitForMore(finished)) return;
-  }
-
-  if (sync_ && ::fdatasync(fd) != 0) {
-    fail("cannot flush", errno);
-    return deliver();
-  }
-  out.size = offset;
-  if (hash_) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), md, &len) != 1) {
-      out.error = "MD5 digest final failed";
-      return deliver();
-    }
-    out.md5 = Utils::MD5Helper::ToHex(std::span<const std::uint8_t>(md, len), "x2");
-  }
-  deliver();
+  std::lock_guard lock(Pool::Get().mutex);
+  return job_->result;
 }
 
 }  // namespace T7Framework::Asset

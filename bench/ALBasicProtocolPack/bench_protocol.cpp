@@ -252,16 +252,28 @@ void Report(benchmark::State& state, Clock::duration codec, Clock::duration base
 void BM_Encode(benchmark::State& state) {
   const Message& m = TheMessage();
   Clock::duration codec{}, baseline{};
-  for (auto _ : state) {
+  auto runBaseline = [&] {
     auto t0 = Clock::now();
     std::vector<std::uint8_t> raw = BaselineEncode(m);
     benchmark::DoNotOptimize(raw.data());
-    auto t1 = Clock::now();
+    baseline += Clock::now() - t0;
+  };
+  auto runCodec = [&] {
+    auto t0 = Clock::now();
     ALProtocolBuf buf = CodecEncode(m);
     benchmark::DoNotOptimize(buf.getBuf().data());
-    auto t2 = Clock::now();
-    baseline += t1 - t0;
-    codec += t2 - t1;
+    codec += Clock::now() - t0;
+  };
+  bool baselineFirst = true;
+  for (auto _ : state) {
+    if (baselineFirst) {
+      runBaseline();
+      runCodec();
+    } else {
+      runCodec();
+      runBaseline();
+    }
+    baselineFirst = !baselineFirst;
     benchmark::ClobberMemory();
   }
   Report(state, codec, baseline, 0);
@@ -276,14 +288,26 @@ void BM_Decode(benchmark::State& state) {
     return;
   }
   Clock::duration codec{}, baseline{};
-  for (auto _ : state) {
+  auto runBaseline = [&] {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(BaselineDecode(m, raw));
-    auto t1 = Clock::now();
+    baseline += Clock::now() - t0;
+  };
+  auto runCodec = [&] {
+    auto t0 = Clock::now();
     benchmark::DoNotOptimize(CodecDecode(m, buf));
-    auto t2 = Clock::now();
-    baseline += t1 - t0;
-    codec += t2 - t1;
+    codec += Clock::now() - t0;
+  };
+  bool baselineFirst = true;
+  for (auto _ : state) {
+    if (baselineFirst) {
+      runBaseline();
+      runCodec();
+    } else {
+      runCodec();
+      runBaseline();
+    }
+    baselineFirst = !baselineFirst;
   }
   Report(state, codec, baseline, 1);
 }

@@ -1,10 +1,15 @@
 // The binding layer against the raw Lua C API doing the same work in the same run:
 // a C++ -> Lua bridge call, a Lua -> C++ static call, an instance method call and a
 // property read/write. The summary prints each pair's ratio (ours / raw).
+//
+// The raw side is written as one would write it by hand for speed, so that the ratio
+// prices what the binding adds: what it needs across calls stays on the stack or in
+// upvalues (the function's name as an interned string, the metatable as the type tag,
+// the methods table), keys are compared as Lua values rather than as C strings, and no
+// table is looked up that the work does not need.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -28,23 +33,31 @@ void BridgeCall_Ours(benchmark::State& state) {
   for (auto _ : state) loops->Call(Fn::Update, 1);
 }
 
+// The same call as the bridge makes (the name looked up in the table on every call, so a
+// script may replace the function; method style; a traceback handler), with the handler,
+// the table and the name kept on the stack between calls.
 void BridgeCall_Raw(benchmark::State& state) {
   Env env(Env::Options{.bindings = false});
   env.Run(kLoops, "bench");
   lua_State* L = env.L();
-  lua_getglobal(L, "loops");
-  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  const int base = lua_gettop(L);
+  lua_pushcfunction(L, MessageHandler);  // base + 1
+  lua_getglobal(L, "loops");             // base + 2
+  lua_pushliteral(L, "Update");          // base + 3
   for (auto _ : state) {
-    lua_pushcfunction(L, MessageHandler);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    lua_getfield(L, -1, "Update");
-    if (!lua_isfunction(L, -1)) state.SkipWithError("no Update");
-    lua_pushvalue(L, -2);
+    lua_pushvalue(L, base + 3);
+    if (lua_rawget(L, base + 2) != LUA_TFUNCTION) {
+      state.SkipWithError("no Update");
+      break;
+    }
+    lua_pushvalue(L, base + 2);
     lua_pushinteger(L, 1);
-    if (lua_pcall(L, 2, 0, -5) != LUA_OK) state.SkipWithError("call failed");
-    lua_settop(L, 0);
+    if (lua_pcall(L, 2, 0, base + 1) != LUA_OK) {
+      state.SkipWithError("call failed");
+      break;
+    }
   }
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  lua_settop(L, base);
 }
 
 long Add(long a, long b) { return a + b; }
@@ -94,46 +107,67 @@ struct Counter {
 const char kMethodLoop[] = "local c = counter return function() local s = 0 for i = 1, 1000 do s = c:Next() end return s end";
 const char kPropertyLoop[] = "local c = counter return function() for i = 1, 1000 do c.value = c.value + 1 end return c.value end";
 
-// The raw side: a userdata with a metatable, checked by luaL_checkudata.
+// The raw side: a userdata whose metatable is its type tag. Every function that takes a
+// Counter holds that metatable as upvalue 1 and checks the argument against it with one
+// raw comparison (no registry lookup by name, as luaL_checkudata makes).
+constexpr int kTag = 1;    // upvalue: the metatable
+constexpr int kKey = 2;    // upvalue: the interned string "value"
+constexpr int kMethods = 3;  // upvalue: the methods table
+
+Counter* ToCounter(lua_State* L, int index) {
+  void* p = lua_touserdata(L, index);
+  if (p && lua_getmetatable(L, index)) {
+    const bool tagged = lua_rawequal(L, -1, lua_upvalueindex(kTag));
+    lua_pop(L, 1);
+    if (tagged) return static_cast<Counter*>(p);
+  }
+  luaL_typeerror(L, index, "Counter");
+  return nullptr;
+}
+
 int RawNext(lua_State* L) {
-  auto* c = static_cast<Counter*>(luaL_checkudata(L, 1, "Counter"));
-  lua_pushinteger(L, c->Next());
+  lua_pushinteger(L, ToCounter(L, 1)->Next());
   return 1;
 }
+// Short strings are interned, so comparing the key with the upvalue is a pointer test.
 int RawIndex(lua_State* L) {
-  auto* c = static_cast<Counter*>(luaL_checkudata(L, 1, "Counter"));
-  const char* key = luaL_checkstring(L, 2);
-  if (std::strcmp(key, "value") == 0) {
+  Counter* c = ToCounter(L, 1);
+  if (lua_rawequal(L, 2, lua_upvalueindex(kKey))) {
     lua_pushinteger(L, c->Get());
     return 1;
   }
-  lua_getmetatable(L, 1);
-  lua_getfield(L, -1, "methods");
-  lua_getfield(L, -1, key);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(kMethods));
   return 1;
 }
 int RawNewIndex(lua_State* L) {
-  auto* c = static_cast<Counter*>(luaL_checkudata(L, 1, "Counter"));
-  const char* key = luaL_checkstring(L, 2);
-  if (std::strcmp(key, "value") != 0) return luaL_error(L, "no property %s", key);
+  Counter* c = ToCounter(L, 1);
+  if (!lua_rawequal(L, 2, lua_upvalueindex(kKey))) return luaL_error(L, "no property %s", luaL_tolstring(L, 2, nullptr));
   c->Set(luaL_checkinteger(L, 3));
   return 0;
 }
 
 void PushRawCounter(lua_State* L, bool withProperties) {
-  new (lua_newuserdatauv(L, sizeof(Counter), 0)) Counter;
-  luaL_newmetatable(L, "Counter");
-  lua_newtable(L);
-  lua_pushcfunction(L, RawNext);
+  new (lua_newuserdatauv(L, sizeof(Counter), 0)) Counter;  // [1] counter
+  lua_newtable(L);                                         // [2] metatable
+  lua_newtable(L);                                         // [3] methods
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, RawNext, 1);
   lua_setfield(L, -2, "Next");
   if (withProperties) {
-    lua_setfield(L, -2, "methods");
-    lua_pushcfunction(L, RawIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, RawNewIndex);
-    lua_setfield(L, -2, "__newindex");
+    // __index and __newindex: closures over the tag, the key and the methods.
+    lua_pushvalue(L, -2);
+    lua_pushliteral(L, "value");
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, RawIndex, 3);
+    lua_setfield(L, -3, "__index");
+    lua_pushvalue(L, -2);
+    lua_pushliteral(L, "value");
+    lua_pushcclosure(L, RawNewIndex, 2);
+    lua_setfield(L, -3, "__newindex");
+    lua_pop(L, 1);
   } else {
-    lua_setfield(L, -2, "__index");
+    lua_setfield(L, -2, "__index");  // a plain table: Lua looks the method up itself
   }
   lua_setmetatable(L, -2);
   lua_setglobal(L, "counter");

@@ -2,13 +2,20 @@
 //
 //   * a whole pass (comparison, downloads with size and MD5 checks, manifest written) of
 //     10 bundles of 50 MB and of 2,000 small bundles from the in-process server, with the
-//     frame loop uncapped, against curl's command-line tool fetching the same files two
-//     at a time (one process, --parallel-max 2);
+//     frame loop uncapped, against what a user must run for the same guarantee: curl's
+//     command-line tool fetching the same files two at a time (one process,
+//     --parallel-max 2), then md5sum over them two files at a time (and, when files are
+//     flushed, a sync of each). curl alone is reported too, and so is the 2-core floor:
+//     the CPU time of curl and of md5sum together, spread over two cores, which no
+//     pipeline that fetches and hashes on two cores can beat. A pass with the checks
+//     switched off is held against curl alone;
 //   * Analysis and CompareLocalAndRemote over manifests of 100,000 entries against
 //     simdjson's on-demand parse of the same file (read from disk, every member read).
 //
-// Each case reports its time and the baseline's as counters and the ratio between them;
-// a summary line per case follows the table.
+// The pass and its baselines run in alternating order from one iteration to the next, so
+// neither side always meets a cache the other warmed. Each case reports its times as
+// counters and the ratios between them; a summary line per case follows the table.
+// Measure pinned to two cores (taskset -c 0,1): the floor assumes two.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -192,9 +199,33 @@ struct World {
     return Seconds(t0, Clock::now());
   }
 
+  static pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The parallel progress meter ignores --silent, and md5sum's lines are not read:
+    // their output goes nowhere.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0].c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) throw std::runtime_error(args[0] + " could not be started");
+    return pid;
+  }
+  static void Reap(pid_t pid, const char* what) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(std::string(what) + " failed");
+  }
+
+  fs::path CurlOut() const { return root / "curl"; }
+
   // curl fetching the same files, two at a time, into a fresh folder. Seconds.
   double CurlPass(const std::vector<std::string>& paths) {
-    const fs::path out = root / "curl";
+    const fs::path out = CurlOut();
     std::error_code ec;
     fs::remove_all(out, ec);
     fs::create_directories(out);
@@ -207,26 +238,34 @@ struct World {
         c << "url = \"" << origin << "/h1/res/pc/" << paths[i] << "\"\noutput = \"" << (out / std::to_string(i)).string()
           << "\"\n";
     }
-    std::vector<std::string> args{"curl", "--silent", "--fail", "--parallel", "--parallel-max", "2", "--config",
-                                  config.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     const auto t0 = Clock::now();
-    // The parallel progress meter ignores --silent; its output goes nowhere.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "curl", &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) throw std::runtime_error("curl could not be started");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = Seconds(t0, Clock::now());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl failed");
-    return s;
+    Reap(Spawn({"curl", "--silent", "--fail", "--parallel", "--parallel-max", "2", "--config", config.string()}), "curl");
+    return Seconds(t0, Clock::now());
+  }
+
+  // md5sum over what curl fetched, two processes at a time, each over its share of the
+  // files (one file each when there are few); with `flush`, each process then flushes
+  // its files' data to the disk. Seconds.
+  double DigestPass(std::size_t count, bool flush) {
+    const std::size_t perJob = std::max<std::size_t>(1, count / 20);
+    std::vector<std::vector<std::string>> jobs;
+    for (std::size_t i = 0; i < count; i += perJob) {
+      std::vector<std::string> job = flush ? std::vector<std::string>{"sh", "-c", "md5sum \"$@\" && sync -d \"$@\"", "sh"}
+                                           : std::vector<std::string>{"md5sum"};
+      for (std::size_t j = i; j < std::min(count, i + perJob); ++j) job.push_back((CurlOut() / std::to_string(j)).string());
+      jobs.push_back(std::move(job));
+    }
+    const auto t0 = Clock::now();
+    std::vector<pid_t> running;
+    for (auto& job : jobs) {
+      if (running.size() == 2) {
+        Reap(running.front(), "md5sum");
+        running.erase(running.begin());
+      }
+      running.push_back(Spawn(job));
+    }
+    for (pid_t pid : running) Reap(pid, "md5sum");
+    return Seconds(t0, Clock::now());
   }
 };
 
@@ -257,7 +296,14 @@ void Report(benchmark::State& state, const std::string& name, double ours, doubl
   SummaryLine(name, ours, baseline, baseName, target);
 }
 
-void DownloadCase(benchmark::State& state, int count, std::size_t size, std::string name, double target) {
+struct Targets {
+  double pipeline = 0;    // against curl then md5sum
+  double floor = 0;       // against the 2-core floor
+  double unverified = 0;  // a pass without the checks, against curl alone
+  double curl = 0;        // against curl alone
+};
+
+void DownloadCase(benchmark::State& state, int count, std::size_t size, std::string name, Targets targets) {
   const bool flush = state.range(0) != 0;
   DownloadTask::flushToDisk = flush;
   name += flush ? ", files flushed to the disk" : ", files left to the page cache";
@@ -272,32 +318,82 @@ void DownloadCase(benchmark::State& state, int count, std::size_t size, std::str
   }
   w.Publish(bundles);
   bundles.clear();
-  double ours = 0, curl = 0, oursCpu = 0, curlCpu = 0;
+  double ours = 0, curl = 0, digest = 0, unverified = 0;
+  double oursCpu = 0, curlCpu = 0, digestCpu = 0;
   int n = 0;
-  for (auto _ : state) {
+  // Without the checks, nothing to compare but the transfer: measured where nothing is
+  // flushed either, against curl as it is.
+  const bool withUnverified = !flush;
+  auto baselines = [&] {
     const double c0 = CpuSeconds();
     curl += w.CurlPass(paths);
     const double c1 = CpuSeconds();
-    ours += w.HotUpdatePass();
+    digest += w.DigestPass(paths.size(), flush);
     const double c2 = CpuSeconds();
     curlCpu += c1 - c0;
-    oursCpu += c2 - c1;
+    digestCpu += c2 - c1;
+  };
+  auto pass = [&] {
+    const double c0 = CpuSeconds();
+    ours += w.HotUpdatePass();
+    oursCpu += CpuSeconds() - c0;
+  };
+  auto unverifiedPass = [&] {
+    if (!withUnverified) return;
+    DownloadTask::checkExpected = false;
+    unverified += w.HotUpdatePass();
+    DownloadTask::checkExpected = true;
+  };
+  for (auto _ : state) {
+    if (n % 2 == 0) {
+      baselines();
+      pass();
+      unverifiedPass();
+    } else {
+      unverifiedPass();
+      pass();
+      baselines();
+    }
     ++n;
   }
-  Report(state, name, ours / n, curl / n, "curl", target);
-  // Where the machine has fewer cores than busy threads, the ratio follows the work done:
-  // ours includes the MD5 of every byte, which curl does not compute.
-  state.counters["ours_cpu_s"] = oursCpu / n;
-  state.counters["curl_cpu_s"] = curlCpu / n;
-  char cpu[160];
-  std::snprintf(cpu, sizeof cpu, "; CPU time %.2f s against %.2f s (both with the server's share)", oursCpu / n,
-                curlCpu / n);
-  Summary()[name] += cpu;
+  ours /= n, curl /= n, digest /= n, unverified /= n, oursCpu /= n, curlCpu /= n, digestCpu /= n;
+  const double pipeline = curl + digest;
+  const double floor = (curlCpu + digestCpu) / 2;
+  state.counters["ours_s"] = ours;
+  state.counters["curl_s"] = curl;
+  state.counters["curl_md5sum_s"] = pipeline;
+  state.counters["floor_s"] = floor;
+  state.counters["ratio_curl"] = ours / curl;
+  state.counters["ratio_pipeline"] = ours / pipeline;
+  state.counters["ratio_floor"] = ours / floor;
+  state.counters["ours_cpu_s"] = oursCpu;
+  state.counters["curl_cpu_s"] = curlCpu;
+  state.counters["md5sum_cpu_s"] = digestCpu;
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "%s: %.3f s; against curl %.3f s: %.2f%s; against curl then md5sum%s %.3f s: %.2f%s; against the 2-core "
+                "floor %.3f s: %.2f%s",
+                name.c_str(), ours, curl, ours / curl, Verdict(ours / curl, targets.curl).c_str(), flush ? " and sync" : "",
+                pipeline, ours / pipeline, Verdict(ours / pipeline, targets.pipeline).c_str(), floor, ours / floor,
+                Verdict(ours / floor, targets.floor).c_str());
+  std::string text = line;
+  if (withUnverified) {
+    state.counters["unverified_s"] = unverified;
+    state.counters["ratio_unverified_curl"] = unverified / curl;
+    std::snprintf(line, sizeof line, "; without the checks %.3f s against curl: %.2f%s", unverified, unverified / curl,
+                  Verdict(unverified / curl, targets.unverified).c_str());
+    text += line;
+  }
+  std::snprintf(line, sizeof line, "; CPU time %.2f s against curl %.2f s + md5sum %.2f s (with the server's share)",
+                oursCpu, curlCpu, digestCpu);
+  Summary()[name] = text + line;
   DownloadTask::flushToDisk = true;
 }
 
-void BM_LargeBundles(benchmark::State& state) { DownloadCase(state, 10, 50u << 20, "10 bundles of 50 MB", 1.25); }
-void BM_SmallBundles(benchmark::State& state) { DownloadCase(state, 2000, 2000, "2,000 bundles of 2 KB", 0); }
+void BM_LargeBundles(benchmark::State& state) {
+  DownloadCase(state, 10, 50u << 20, "10 bundles of 50 MB", {.pipeline = 0.9, .floor = 1.15, .unverified = 1.25});
+}
+void BM_SmallBundles(benchmark::State& state) { DownloadCase(state, 2000, 2000, "2,000 bundles of 2 KB", {.curl = 2.0}); }
 
 // ---- manifests of 100,000 entries ----
 
@@ -351,7 +447,7 @@ void BM_Manifests(benchmark::State& state) {
   int n = 0;
   std::uint64_t sink = 0;
   for (auto _ : state) {
-    parse += SimdjsonParse(w.persistent / "internal.json", sink);
+    if (n % 2 == 0) parse += SimdjsonParse(w.persistent / "internal.json", sink);
     Engine::ResetProcessState({"AssetVersionManager"});
     auto t0 = Clock::now();
     World::Run(versions.Analysis());
@@ -361,6 +457,7 @@ void BM_Manifests(benchmark::State& state) {
       throw std::runtime_error("comparison failed");
     compare += Seconds(t0, Clock::now());
     if (versions.UpdateBundles.size() != kEntries / 100) throw std::runtime_error("wrong comparison");
+    if (n % 2 == 1) parse += SimdjsonParse(w.persistent / "internal.json", sink);
     ++n;
   }
   benchmark::DoNotOptimize(sink);

@@ -82,20 +82,32 @@ void BM_CachedGet(benchmark::State& state) {
     }
   }
   Clock::duration get{}, base{};
-  for (auto _ : state) {
+  auto runBaseline = [&] {
     auto t0 = Clock::now();
     for (auto& k : f.keys) {
       std::string text = f.baseline.find(k)->second;
       benchmark::DoNotOptimize(text.data());
     }
-    auto t1 = Clock::now();
+    base += Clock::now() - t0;
+  };
+  auto runGet = [&] {
+    auto t0 = Clock::now();
     for (auto& k : f.keys) {
       std::string text = Language::Get(k);
       benchmark::DoNotOptimize(text.data());
     }
-    auto t2 = Clock::now();
-    base += t1 - t0;
-    get += t2 - t1;
+    get += Clock::now() - t0;
+  };
+  bool baselineFirst = true;
+  for (auto _ : state) {
+    if (baselineFirst) {
+      runBaseline();
+      runGet();
+    } else {
+      runGet();
+      runBaseline();
+    }
+    baselineFirst = !baselineFirst;
   }
   const double lookups = static_cast<double>(state.iterations()) * kKeys;
   state.counters["get_ns"] = std::chrono::duration<double, std::nano>(get).count() / lookups;

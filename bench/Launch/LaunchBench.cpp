@@ -132,9 +132,16 @@ double g_ratio = 0;
 void BM_FirstScriptLine(benchmark::State& state) {
   Bench& bench = Bench::Get();
   double launch = 0, baseline = 0;
+  bool baselineFirst = true;
   for (auto _ : state) {
-    baseline += SecondsToFirstLine(bench.BaselineArgs());
-    launch += SecondsToFirstLine(bench.LaunchArgs());
+    if (baselineFirst) {
+      baseline += SecondsToFirstLine(bench.BaselineArgs());
+      launch += SecondsToFirstLine(bench.LaunchArgs());
+    } else {
+      launch += SecondsToFirstLine(bench.LaunchArgs());
+      baseline += SecondsToFirstLine(bench.BaselineArgs());
+    }
+    baselineFirst = !baselineFirst;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["launch_ms"] = launch / n * 1000;

@@ -390,6 +390,24 @@ TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
   EXPECT_LT(longest, 0.25) << "longest frame " << longest << " s over " << frames << " frames";
 }
 
+// A frame whose transfers have nothing ready waits for them within its budget instead of
+// returning at once: an uncapped loop does not spin thousands of frames against a server
+// that is still preparing its answer.
+TEST_F(HttpTest, AFrameWaitingForAnAnswerSleepsWithinItsBudget) {
+  server->SetFaults(FaultSet::Parse("/hello.txt:delay=400"));
+  auto r = HttpRequest::Get(Url("/hello.txt"));
+  r->Send();
+  int frames = 0;
+  auto start = Clock::now();
+  while (!r->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 10) {
+    FrameLoop::Main().Step(0.016);
+    ++frames;
+  }
+  EXPECT_EQ(r->errorKind(), ErrorKind::None) << r->error();
+  // 400 ms at 4 ms a frame is 100 frames; a spinning pump makes tens of thousands.
+  EXPECT_LT(frames, 1000);
+}
+
 TEST_F(HttpTest, AbortAndDroppedHandles) {
   server->SetFaults(FaultSet::Parse("/small.bin:stall=10"));
   auto r = HttpRequest::Get(Url("/small.bin"));

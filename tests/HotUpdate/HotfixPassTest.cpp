@@ -206,6 +206,37 @@ TEST_F(HotfixPassTest, WithoutAPromptFailedBundlesEndThePassUncompleted) {
   EXPECT_EQ(Avm().FindInstalled("pack/b1"), nullptr);
 }
 
+// A script resetting the queue while bundles are in flight: the pass ends there, without
+// claiming completion, and says so; what was left stays unrecorded for the next pass.
+TEST_F(HotfixPassTest, AResetDuringThePassEndsItUncompleted) {
+  Package({});
+  auto bundles = MakeBundles(4, 1000);
+  Publish("h1", bundles);
+  // The first two bodies are held back, so the reset lands while both are in flight.
+  server->SetFaults(FaultSet::Parse("GET /h1/res/pc/pack/b0:delay=2000;GET /h1/res/pc/pack/b1:delay=2000"));
+  QueueUpdateFrom("h1");
+  int completions = 0;
+  Hfm().Start({}, [&] { ++completions; });
+  StepUntil([&] { return Hfm().currentDownloadCount == 2; });
+  Hfm().Reset();
+  StepUntil([&] { return !Hfm().IsRunning(); }, 5);
+  EXPECT_FALSE(Hfm().IsRunning());
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "reset"));
+  EXPECT_EQ(Hfm().currentDownloadCount, 0);
+  EXPECT_EQ(Hfm().QueuedCount(), 0u);
+  for (auto& b : bundles) EXPECT_EQ(Avm().FindInstalled(b.path), nullptr) << b.path;
+
+  // The queue takes a new pass at once, which completes.
+  QueueUpdateFrom("h1");
+  server->SetFaults({});
+  Hfm().Start({}, [&] { ++completions; });
+  StepUntil([&] { return !Hfm().IsRunning(); });
+  EXPECT_EQ(completions, 1);
+  Avm().RefreshBundleVersionFile();
+  ExpectInstalled(bundles);
+}
+
 // Each fault of the server on the first host, for one bundle of a pass: the pass ends with
 // every bundle in place, whether the fault needed a retry on the next host or not.
 struct FaultCase {
