@@ -109,8 +109,8 @@ void EntranceLoading::OnInit() {
   aiHelperHandler_ = btnAiHelper->onClick.Add([weak] {
     if (auto w = weak.lock()) w->BtnAiHelperOnClick();
   });
-  btnRepair->SetTitle("");
-  btnAiHelper->SetTitle("");
+  // The package's captions stay until ShowLangDiff puts the player's language on them (on
+  // phones, once the device language is known); blanking them would leave two empty boxes.
   n11->SetVisible(false);
   progressTxt->SetVisible(false);
 }

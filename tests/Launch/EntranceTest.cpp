@@ -111,6 +111,13 @@ TEST_F(EntranceTest, ABadIndexDoesNothing) {
   EXPECT_TRUE(steps.empty());
 }
 
+TEST_F(EntranceTest, LaunchWindowButtonsHaveCaptionsFromTheStart) {
+  EntranceLoading::Open(false);
+  auto& w = *EntranceLoading::instance;
+  EXPECT_EQ(w.btnRepair->title(), "Repair");
+  EXPECT_EQ(w.btnAiHelper->title(), "Support");
+}
+
 TEST_F(EntranceTest, LaunchWindowCloseFadesOutBeforeItGoes) {
   EntranceLoading::Open(false);
   auto w = EntranceLoading::instance;
