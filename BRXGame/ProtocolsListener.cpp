@@ -13,11 +13,19 @@ Engine::Ref<DebugProtocolsUI>& Overlay() {
 
 bool ProtocolsListener::OverlayExists() { return static_cast<bool>(Overlay()); }
 
+void ProtocolsListener::Connect() {
+  auto& hook = T7Framework::ForScript::LuaManager::protocolViewEnabled;
+  if (!hook) hook = [] { return ProtocolsListener::enabled; };
+}
+
+void ProtocolsListener::SetEnabled(bool on) {
+  enabled = on;
+  Connect();
+}
+
 void ProtocolsListener::Enable() {
-  if (enabled) return;
-  enabled = true;
-  T7Framework::ForScript::LuaManager::protocolViewEnabled = [] { return ProtocolsListener::enabled; };
-  // A script that switched recording off and on again gets the overlay it already has.
+  SetEnabled(true);
+  // The flag may have been switched on before, or off and on again: the overlay is made once.
   if (OverlayExists()) return;
   auto* go = Engine::GameObject::Create("");
   Overlay() = Engine::Ref<DebugProtocolsUI>(go->AddComponent<DebugProtocolsUI>());

@@ -1,8 +1,8 @@
 #pragma once
 // The switch of the protocol traffic view. Off by default; Enable turns recording on
 // (LuaManager.Watch records only while `enabled`) and puts the overlay on screen once for
-// the rest of the process. Scripts may write `enabled` to stop or resume recording; the
-// overlay stays.
+// the rest of the process. Scripts may write `enabled` to stop or resume recording, and to
+// record before the overlay is asked for; the overlay stays.
 namespace BRXGame {
 
 class ProtocolsListener {
@@ -10,8 +10,13 @@ class ProtocolsListener {
   static inline bool enabled = false;
 
   static void Enable();
+  // What a script's write of `enabled` does: sets the flag and lets LuaManager.Watch see it.
+  static void SetEnabled(bool on);
   // Whether the overlay exists (it goes with its scene object).
   static bool OverlayExists();
+
+ private:
+  static void Connect();
 };
 
 }  // namespace BRXGame

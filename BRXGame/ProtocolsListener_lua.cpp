@@ -7,7 +7,7 @@ namespace {
 const Engine::Lua::AutoBind g_bind("ProtocolsListener", [](lua_State* L) {
   Engine::Lua::StaticClass(L, "BRXGame.ProtocolsListener")
       .Static("Enable", &ProtocolsListener::Enable)
-      .StaticProperty("enabled", &ProtocolsListener::enabled);
+      .StaticProperty("enabled", [] { return ProtocolsListener::enabled; }, &ProtocolsListener::SetEnabled);
 });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/SizeText.h"
 #include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
@@ -33,16 +34,13 @@ namespace {
 
 constexpr const char* kLanguageVersionKey = "LOCAL_CACHE_LANGUAGE_VER_";
 
-// Two decimals, halves to even, as the shell's other size texts round.
-double Round2(double v) { return std::nearbyint(v * 100.0) / 100.0; }
-
 std::string RuntimeName() { return EnumName(GameConfig::RuntimeEnvironment); }
 
 }  // namespace
 
 std::string AssetHotfixManager::FormatSpeed(double bytesPerSecond) {
-  if (bytesPerSecond > ONE_MB) return fmt::format("{} MB/S", Round2(bytesPerSecond / ONE_MB));
-  return fmt::format("{} KB/S", Round2(bytesPerSecond / 1024.0));
+  if (bytesPerSecond > ONE_MB) return fmt::format("{} MB/S", Utils::RoundHundredths(bytesPerSecond / ONE_MB));
+  return fmt::format("{} KB/S", Utils::RoundHundredths(bytesPerSecond / 1024.0));
 }
 
 void AssetHotfixManager::Add(std::string cdnUrl, const BundleVersion& bv) {
@@ -159,7 +157,7 @@ Engine::Routine AssetHotfixManager::Run() {
     SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryOffered);
     std::int64_t failedBytes = 0;
     for (const auto& bv : mFailedTasks) failedBytes += bv.size;
-    if (!OfferRetry(Round2(static_cast<double>(failedBytes) / 1024.0 / 1024.0))) co_return;
+    if (!OfferRetry(Utils::MegabytesForText(failedBytes))) co_return;
     while (!retryChosen_) co_yield Engine::NextStep{};
 
     SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryChosen);

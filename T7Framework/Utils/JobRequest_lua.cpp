@@ -1,20 +1,57 @@
 // Jobs as the scripts fill and complete them.
+#include <any>
+#include <optional>
+#include <string>
+
 #include "Engine/Lua/Class.h"
 #include "T7Framework/Utils/JobRequest.h"
 
 namespace T7Framework::Utils {
 namespace {
 
+using Engine::Lua::Function;
+using Engine::Lua::Ref;
+
+// A callback a script set: kept as the script's function, so that reading the field gives
+// that function back.
+struct ScriptCallback {
+  Function fn;
+  void operator()() const { fn.Call(); }
+};
+
+std::optional<Function> ReadCallback(const std::function<void()>& callback) {
+  if (const auto* script = callback.target<ScriptCallback>()) return script->fn;
+  return std::nullopt;  // unset, or set from C++
+}
+
+std::function<void()> WriteCallback(Function fn) {
+  if (!fn) return nullptr;
+  return ScriptCallback{std::move(fn)};
+}
+
+// ObjValue holds the script's value as it was stored; a value C++ put there reads as nil.
+Ref ReadObjValue(const std::any& value) {
+  if (const auto* r = std::any_cast<Ref>(&value)) return *r;
+  return Ref();
+}
+
 void BindJobRequest(lua_State* L) {
   Engine::Lua::Class<JobRequest>(L, "T7Framework.Utils.JobRequest")
       .Constructor<>()
-      // Callbacks are set from the scripts; reading one tells whether it is set.
       .Property(
-          "OnComplete", [](JobRequest& j) { return static_cast<bool>(j.OnComplete); },
-          [](JobRequest& j, std::function<void()> fn) { j.OnComplete = std::move(fn); })
+          "OnComplete", [](JobRequest& j) { return ReadCallback(j.OnComplete); },
+          [](JobRequest& j, Function fn) { j.OnComplete = WriteCallback(std::move(fn)); })
       .Property(
-          "OnCheck", [](JobRequest& j) { return static_cast<bool>(j.OnCheck); },
-          [](JobRequest& j, std::function<void()> fn) { j.OnCheck = std::move(fn); })
+          "OnCheck", [](JobRequest& j) { return ReadCallback(j.OnCheck); },
+          [](JobRequest& j, Function fn) { j.OnCheck = WriteCallback(std::move(fn)); })
+      .Property(
+          "ObjValue", [](JobRequest& j) { return ReadObjValue(j.ObjValue); },
+          [](JobRequest& j, Ref v) {
+            if (v.IsNil())
+              j.ObjValue.reset();
+            else
+              j.ObjValue = std::move(v);
+          })
       .Property("Progress", &JobRequest::Progress)
       .Property("IsDone", &JobRequest::IsDone)
       .Property("IsSuccess", &JobRequest::IsSuccess)

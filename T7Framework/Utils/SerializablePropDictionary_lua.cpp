@@ -2,10 +2,47 @@
 // them: `dict:Get("speed").NumberValue`, `dict.keys`, `dict.properties` (tables, read and
 // written whole). A property's engine object and its two-component vector are left out:
 // this build has no script-side types for them.
+//
+// `dict:GetEnumerator()` walks the properties in list order as the editor's scripts do:
+//   local e = dict:GetEnumerator()
+//   while e:MoveNext() do print(e.Current.Key) end
+// It walks the list as it was when the enumerator was made.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "Engine/Lua/Class.h"
 #include "T7Framework/Utils/SerializablePropDictionary.h"
 
 namespace T7Framework::Utils {
+
+namespace {
+
+class PropertyEnumerator {
+ public:
+  explicit PropertyEnumerator(std::vector<SerializablePropDictionary::PropertyPtr> items) : items_(std::move(items)) {}
+  bool MoveNext() {
+    if (next_ < items_.size()) {
+      current_ = items_[next_++];
+      return true;
+    }
+    current_ = nullptr;
+    return false;
+  }
+  // Null before the first MoveNext and after the last.
+  SerializablePropDictionary::PropertyPtr Current() const { return current_; }
+  void Reset() {
+    next_ = 0;
+    current_ = nullptr;
+  }
+
+ private:
+  std::vector<SerializablePropDictionary::PropertyPtr> items_;
+  std::size_t next_ = 0;
+  SerializablePropDictionary::PropertyPtr current_;
+};
+
+}  // namespace
 
 void BindSerializablePropDictionary(lua_State* L) {
   using T = PropertyValueType;
@@ -42,7 +79,14 @@ void BindSerializablePropDictionary(lua_State* L) {
       .Method("Add", [](D& d, const std::string& key, D::PropertyPtr value) { d.Add(key, std::move(value)); })
       .Method("Remove", &D::Remove)
       .Method("Clear", &D::Clear)
-      .Method("Count", &D::Count);
+      .Method("Count", &D::Count)
+      .Method("GetEnumerator",
+              [](D& d) { return std::make_shared<PropertyEnumerator>(std::vector<D::PropertyPtr>(d.begin(), d.end())); });
+
+  Engine::Lua::Class<PropertyEnumerator>(L, "T7Framework.Utils.SerializablePropDictionary.Enumerator")
+      .Property("Current", &PropertyEnumerator::Current)
+      .Method("MoveNext", &PropertyEnumerator::MoveNext)
+      .Method("Reset", &PropertyEnumerator::Reset);
 }
 
 namespace {

@@ -4,8 +4,13 @@
 // letter-set tests take a UTF-16 code unit as a number, or the first unit of a text.
 #include <lua.hpp>
 
+#include <memory>
+#include <stdexcept>
+
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Object.h"
+#include "Engine/Lua/Tasks.h"
+#include "Engine/Render/Camera.h"
 #include "T7Framework/Utils/EngineUtils.h"
 #include "T7Framework/Utils/GameUtilCS.h"
 #include "T7Framework/Utils/RegexUtility.h"
@@ -25,7 +30,16 @@ void AddLetterTest(Engine::Lua::StaticClass& c, const char* name) {
   });
 }
 
-// None, the texts "null"/"Null", and engine objects whose script handle was released.
+// Whether the box holds a T that was destroyed. Scripts share scene objects, so a destroyed
+// one is still in memory and its handle is not released: only the object knows.
+template <class T>
+bool DestroyedAs(const Engine::Lua::ObjectBox* box) {
+  const auto* o = static_cast<const T*>(Engine::Lua::CastBox(box, Engine::Lua::ClassOf<T>()));
+  return o && EngineUtils::IsObjNull(o);
+}
+
+// None, the texts "null"/"Null", engine objects whose script handle was released, and
+// destroyed engine objects.
 bool IsNullValue(lua_State* L) {
   switch (lua_type(L, 1)) {
     case LUA_TNONE:
@@ -33,10 +47,39 @@ bool IsNullValue(lua_State* L) {
     case LUA_TSTRING: return EngineUtils::IsNull(Engine::Lua::Stack<Engine::FormatArg>::Get(L, 1));
     case LUA_TUSERDATA: {
       const Engine::Lua::ObjectBox* box = Engine::Lua::BoxAt(L, 1);
-      return box && !box->ptr;
+      if (!box) return false;
+      if (!box->ptr) return true;
+      return DestroyedAs<Engine::GameObject>(box) || DestroyedAs<Engine::Animation>(box) ||
+             DestroyedAs<Engine::Camera>(box) || DestroyedAs<Engine::Font>(box) || DestroyedAs<Engine::Texture2D>(box);
     }
     default: return false;
   }
+}
+
+Engine::Async::Task<void> FinishAfter(std::shared_ptr<Engine::Lua::ScriptTask> ao,
+                                      std::shared_ptr<Engine::Lua::ScriptTask> out, Engine::Async::Task<void> ended) {
+  try {
+    co_await EngineUtils::AsyncOperationToTask(std::move(ended));
+  } catch (const std::exception& e) {
+    out->Fail(e.what());  // the wait was cancelled (the process state is being reset)
+    co_return;
+  }
+  if (ao->faulted)
+    out->Fail(ao->error, ao->traceback);
+  else
+    out->Succeed(ao->value);
+}
+
+// A script task that finishes as `ao` did, at the update point of the frame after `ao` ended.
+std::shared_ptr<Engine::Lua::ScriptTask> AsyncOperationToScriptTask(std::shared_ptr<Engine::Lua::ScriptTask> ao) {
+  if (!ao) throw std::runtime_error("bad argument #1 to 'AsyncOperationToTask' (Engine.Async.Task expected, got nil)");
+  Engine::Async::TaskCompletionSource<void> ended;
+  ao->OnDone([ended]() mutable { ended.SetResult(); });
+  // Its failure travels on to whoever holds the new task.
+  ao->observed = true;
+  auto out = std::make_shared<Engine::Lua::ScriptTask>();
+  Engine::Async::Forget(FinishAfter(ao, out, ended.GetTask()), "EngineUtils.AsyncOperationToTask");
+  return out;
 }
 
 }  // namespace
@@ -112,7 +155,8 @@ void BindStringUtility(lua_State* L) {
       .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp)
       .Static("GetMouseButton", &EngineUtils::GetMouseButton)
       .Static("GetTouch", &EngineUtils::GetTouch)
-      .Static("GetMousePosition", &EngineUtils::GetMousePosition);
+      .Static("GetMousePosition", &EngineUtils::GetMousePosition)
+      .Static("AsyncOperationToTask", &AsyncOperationToScriptTask);
 }
 
 namespace {

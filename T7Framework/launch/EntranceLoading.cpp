@@ -44,12 +44,34 @@ void EntranceLoading::OpenForHotfix() {
   instance->StartLoading();
 }
 
+namespace {
+// A closed window plays its hide animation before it goes; a later Open makes a new one.
+Engine::Async::Task<void> DisposeWhenHidden(std::shared_ptr<EntranceLoading> w) {
+  // Kept in a variable: as a temporary of the co_await, GCC 12 frees its captures twice.
+  Engine::Async::WaitUntil hidden{[w] { return !w->isShowing(); }};
+  try {
+    co_await hidden;
+  } catch (const Engine::Async::Cancelled&) {
+    // The process state is being reset: the window goes now.
+  }
+  w->Dispose();
+}
+}  // namespace
+
 void EntranceLoading::Close() {
   if (!instance) return;
   auto w = instance;
   instance.reset();
-  if (w->isShowing()) w->HideImmediately();
-  w->Dispose();
+  if (!w->isShowing()) {
+    w->Dispose();
+    return;
+  }
+  w->Hide();
+  if (!w->isShowing()) {
+    w->Dispose();
+    return;
+  }
+  Engine::Async::Forget(DisposeWhenHidden(std::move(w)), "EntranceLoading.Close");
 }
 
 void EntranceLoading::Dispose() {
@@ -87,8 +109,8 @@ void EntranceLoading::OnInit() {
   aiHelperHandler_ = btnAiHelper->onClick.Add([weak] {
     if (auto w = weak.lock()) w->BtnAiHelperOnClick();
   });
-  btnRepair->SetTitle("");
-  btnAiHelper->SetTitle("");
+  // The package's captions stay until ShowLangDiff puts the player's language on them (on
+  // phones, once the device language is known); blanking them would leave two empty boxes.
   n11->SetVisible(false);
   progressTxt->SetVisible(false);
 }

@@ -23,6 +23,7 @@
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/SizeText.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/Config/GameConfig.h"
@@ -230,8 +231,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
         const std::int64_t limit = FreeLimit();
         if (st->totalSize > limit) {
           st->choice = 0;
-          float mb = static_cast<float>(st->totalSize) / ONE_MB;
-          Engine::FormatArgs sizeArg{std::round(static_cast<double>(mb) * 100.0) / 100.0};
+          Engine::FormatArgs sizeArg{Utils::MegabytesForText(st->totalSize)};
           Dialog(Language::Format("Common_Txt_Hotfix", sizeArg), 2, 0, [st] { st->choice = -1; },
                  [st] { st->choice = 1; });
           co_await untilChoice;

@@ -24,7 +24,7 @@ void AddDemoCommand(CLI::App& app) {
   cmd->add_option("--fps", opts->fps, "frames per second (0: as fast as possible)")->capture_default_str();
   cmd->add_option("--timeout", opts->timeoutSeconds, "give up after this many seconds (0: never)")->capture_default_str();
   cmd->add_option("--faults", opts->httpFaults,
-                  "fault rules for the local web server, as for t7 serve (try \"/res1/*:status=503\")");
+                  "fault rules for the local web server, as for t7 serve (try \"/res*/lua/*:status=503\": the retry dialog)");
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
   cmd->add_option("--screenshot", opts->screenshot,
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");

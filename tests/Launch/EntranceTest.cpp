@@ -111,6 +111,33 @@ TEST_F(EntranceTest, ABadIndexDoesNothing) {
   EXPECT_TRUE(steps.empty());
 }
 
+TEST_F(EntranceTest, LaunchWindowButtonsHaveCaptionsFromTheStart) {
+  EntranceLoading::Open(false);
+  auto& w = *EntranceLoading::instance;
+  EXPECT_EQ(w.btnRepair->title(), "Repair");
+  EXPECT_EQ(w.btnAiHelper->title(), "Support");
+}
+
+TEST_F(EntranceTest, LaunchWindowCloseFadesOutBeforeItGoes) {
+  EntranceLoading::Open(false);
+  auto w = EntranceLoading::instance;
+  w->hideAnimationDuration = 0.2;
+  EntranceLoading::Close();
+  EXPECT_EQ(EntranceLoading::instance, nullptr) << "a later Open makes a new window";
+  EXPECT_TRUE(w->isShowing() && w->isHiding()) << "still on screen, fading";
+  EXPECT_NE(w->progressBar, nullptr);
+  Frames(30);
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_EQ(w->progressBar, nullptr) << "disposed once hidden";
+
+  // Without an animation, or when not on screen, it goes at once.
+  EntranceLoading::Open(false);
+  w = EntranceLoading::instance;
+  EntranceLoading::Close();
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_EQ(w->progressBar, nullptr);
+}
+
 TEST_F(EntranceTest, MalformedFilesNameTheFault) {
   struct Case {
     const char* text;

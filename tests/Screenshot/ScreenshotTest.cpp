@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -113,6 +114,20 @@ int CountNear(const Engine::PngImage& img, Rgb colour, int tolerance = 12) {
   return CountNear(img, nlohmann::json{0, 0, img.width, img.height}, colour, tolerance);
 }
 
+// x, y, width, height of a button of the launch window, from its UI package (the window
+// fills the 1280x720 screen at scale 1).
+nlohmann::json LaunchButtonRect(const std::string& name) {
+  std::ifstream in(std::string(T7_SOURCE_DIR) + "/samples/demo/packaged/Loading/ui/EntranceLoading.json");
+  const auto package = nlohmann::json::parse(in);
+  const auto& components = package["components"];
+  for (const auto& child : components["EntranceLoading"]["children"]) {
+    if (child.value("name", "") != name) continue;
+    const auto size = child.contains("size") ? child["size"] : components[child["src"].get<std::string>()]["size"];
+    return {child["xy"][0], child["xy"][1], size[0], size[1]};
+  }
+  return nullptr;
+}
+
 // The shipped program in a window: the demo with its bundle downloads refused, so that the
 // hot update stops at its retry dialog, and with the log console switched on.
 TEST(ScreenshotTest, T7DemoDrawsTheRetryDialogAndTheConsoleBadge) {
@@ -142,6 +157,16 @@ TEST(ScreenshotTest, T7DemoDrawsTheRetryDialogAndTheConsoleBadge) {
   EXPECT_GT(CountNear(img, {0x25, 0x30, 0x3D}), 50'000) << "no dialog frame";
   EXPECT_GT(CountNear(img, {0xFF, 0xE0, 0x8A}, 40), 30) << "no title text drawn";
   EXPECT_GT(CountNear(img, {0x3A, 0x6E, 0xA5}), 1'000) << "no dialog button";
+  // The launch window's two buttons at the top right carry captions: their rectangles, as
+  // the launch UI package places them, hold more than their fill colour.
+  for (const char* name : {"btnRepair", "btnAiHelper"}) {
+    const nlohmann::json rect = LaunchButtonRect(name);
+    ASSERT_FALSE(rect.is_null()) << name;
+    std::set<std::uint32_t> colours;
+    for (int y = rect[1].get<int>(); y < rect[1].get<int>() + rect[3].get<int>(); ++y)
+      for (int x = rect[0].get<int>(); x < rect[0].get<int>() + rect[2].get<int>(); ++x) colours.insert(img.At(x, y));
+    EXPECT_GT(colours.size(), 1u) << name << " is drawn as a blank box";
+  }
   // The badge: its info, warning and error icons.
   EXPECT_GT(CountNear(img, {51, 115, 204}), 1'000) << "no info icon";
   EXPECT_GT(CountNear(img, {217, 179, 26}), 1'000) << "no warning icon";

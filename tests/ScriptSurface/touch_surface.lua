@@ -46,6 +46,9 @@ local recipes = {
   ["T7Framework.Utils.CoroutineHandler"] = function() return T7Framework.Utils.CoroutineEx.Start(function() end) end,
   ["T7Framework.ForScript.MonoLoops"] = function() return T7Framework.ForScript.MonoLoops.Attach() end,
   ["T7Framework.Network.T7Ping"] = function() return T7Framework.Network.T7Ping("127.0.0.1") end,
+  ["T7Framework.Utils.SerializablePropDictionary.Enumerator"] = function()
+    return T7Framework.Utils.SerializablePropDictionary():GetEnumerator()
+  end,
 }
 local function instanceOf(name, t)
   if instances[name] == nil then
