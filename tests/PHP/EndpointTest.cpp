@@ -259,8 +259,12 @@ TEST_P(EndpointTest, APlatformIdCannotLeaveItsDirectory) {
   if (!OnServe()) return;
   LoadPlatform("\"a/b?c\"");
   Publish("cdn/area_map/a/b", R"({"default":1})");
+  const std::size_t before = Requests().size();
   EXPECT_FALSE(Await(PHP_AreaMap::Query()));
-  EXPECT_EQ(Requests().back().rfind("GET /cdn/area_map/a%2Fb%3Fc/latest.txt?t=", 0), 0u) << Requests().back();
+  // The server logs a request once it has answered it, a moment after the client saw it.
+  ASSERT_TRUE(WaitForRequests(before + 1));
+  const auto requests = Requests();
+  EXPECT_EQ(requests[before].rfind("GET /cdn/area_map/a%2Fb%3Fc/latest.txt?t=", 0), 0u) << requests[before];
 }
 
 TEST_P(EndpointTest, LoginServerWithStandbyAddresses) {
