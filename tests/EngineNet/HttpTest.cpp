@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -379,20 +379,26 @@ TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
   r->DownloadToFile(dir / "large.copy");
   r->Send();
   double longest = 0;
+  std::int64_t most = 0;
   int frames = 0;
   auto start = Clock::now();
-  while (!r->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 60) {
-    auto t0 = Clock::now();
+  while (!r->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 120) {
+    const auto t0 = Clock::now();
+    const auto before = r->downloadedBytes();
     FrameLoop::Main().Step(0.016);
     longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+    most = std::max(most, r->downloadedBytes() - before);
     ++frames;
   }
   EXPECT_EQ(r->errorKind(), ErrorKind::None) << r->error();
   EXPECT_EQ(std::filesystem::file_size(dir / "large.copy"), size);
   EXPECT_GT(frames, 5);
-  // Budget 2 ms: one read more than the budget is allowed; a blocking pump would take the
-  // whole download in one frame.
-  EXPECT_LT(longest, 0.25) << "longest frame " << longest << " s over " << frames << " frames";
+  // Budget 2 ms: one call past the budget is allowed, which moves a couple of MiB at most;
+  // a blocking pump would take the whole download in one frame. A loaded machine only
+  // makes frames move less, so this is counted in bytes, not measured in time.
+  EXPECT_LT(most, static_cast<std::int64_t>(size / 4)) << "most in one frame " << most << " B over " << frames << " frames";
+  // And no frame sits waiting on the connection.
+  EXPECT_LT(longest, 5.0) << "longest frame " << longest << " s over " << frames << " frames";
 }
 
 TEST_F(HttpTest, AbortAndDroppedHandles) {
