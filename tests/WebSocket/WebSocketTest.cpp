@@ -68,7 +68,7 @@ class WebSocketTest : public t7test::EngineTest {
     EngineTest::TearDown();
   }
   template <class F>
-  bool Until(F done, double seconds = 5) {
+  bool Until(F done, double seconds = 30) {
     return t7test::StepUntil(done, seconds);
   }
   bool Open(WebSocket& ws) {
@@ -156,17 +156,20 @@ TEST_F(WebSocketTest, FailuresRaiseErrorThenCloseOnce) {
     std::string url;
     std::string error;  // part of the error text
     std::function<void(WebSocket&)> afterOpen;
+    double connectTimeout = 30;
   };
+  // Only the case that is about the limit gets a short one: the others must end by their
+  // own failure however slowly a loaded machine connects.
   std::vector<Case> cases = {
       {"refused", "ws://127.0.0.1:" + std::to_string(deadPort), "cannot connect", nullptr},
       {"upgrade refused", refusing.url(), "handshake failed", nullptr},
-      {"handshake timeout", "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()), "timed out", nullptr},
+      {"handshake timeout", "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()), "timed out", nullptr, 0.3},
       {"unknown host", "ws://no-such-host.invalid:80", "cannot", nullptr},
       {"dropped", echo.server->url(), "connection lost", [](WebSocket& ws) { ws.Send(B("drop")); }},
   };
-  WebSocket::SetConnectTimeout(0.3);
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
+    WebSocket::SetConnectTimeout(c.connectTimeout);
     WebSocket ws(c.url);
     Recorder r(ws);
     ws.Connect();
@@ -174,7 +177,7 @@ TEST_F(WebSocketTest, FailuresRaiseErrorThenCloseOnce) {
       ASSERT_TRUE(Until([&] { return ws.IsOpen(); }));
       c.afterOpen(ws);
     }
-    ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }));
+    ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }, 60));
     Frames(3);
     std::vector<std::string> expected = {"error", "close"};
     if (c.afterOpen) expected.insert(expected.begin(), "open");
