@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Net/Reachability.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 #include "tests/support/LaunchFixture.h"
@@ -190,17 +193,33 @@ TEST_F(LaunchFlowsTest, HostThatFailsFirstIsPickedAgainAfterTheDialog) {
 
 TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
   // A second front end on the same files; the first wins the pick (the second answers its
-  // probe late), and its client configuration fails once.
+  // probe only once the pick has been reported), and its client configuration fails once.
   std::mutex mutex;
   std::vector<std::string> secondRequests;
+  std::promise<void> picked;
+  bool pickedSet = false;
+  const int pickObserver = T7Framework::SDKTool::AddObserver([&](const T7Framework::SDKTool::StepReport& report) {
+    if (report.stepId == 201 && !pickedSet) {
+      pickedSet = true;
+      picked.set_value();
+    }
+  });
   Tools::Serve::ServerOptions o;
   o.root = www.path();
-  o.faults = Tools::Serve::FaultSet::Parse("/cdn/checkspeed.txt:delay=400");
   o.log = [&](const std::string& line) {
     std::lock_guard lock(mutex);
     secondRequests.push_back(line);
   };
   Tools::Serve::HttpServer second(o);
+  second.AddRoute("/cdn/checkspeed.txt", [held = picked.get_future().share()](const Tools::Serve::HttpServer::Request& req)
+                                             -> std::optional<Tools::Serve::HttpServer::Response> {
+    // Bounded, so that a launch that never picks fails instead of hanging the server.
+    held.wait_for(std::chrono::seconds(120));
+    Tools::Serve::HttpServer::Response res{boost::beast::http::status::ok, req.version()};
+    res.body() = "ok\n";
+    res.prepare_payload();
+    return res;
+  });
   second.Start();
   const std::string first = servers->addresses().http;
   const std::string other = "127.0.0.1:" + std::to_string(second.port());
@@ -208,6 +227,8 @@ TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
   SetFaults("/cdn/client_config/*:status=500,times=1");
 
   const auto r = Boot();
+  T7Framework::SDKTool::RemoveObserver(pickObserver);
+  if (!pickedSet) picked.set_value();
   EXPECT_EQ(MainSteps(r), Concat({{10, 200, 201, 300, 100, 302, 303, 300, 301, 801, 911}, kSmallUpdate}));
   EXPECT_EQ(StepExtras(201), std::vector<std::string>{"http://" + first + "/cdn"});
   EXPECT_EQ(StepExtras(302), std::vector<std::string>{"http://" + first + "/cdn"});
