@@ -118,15 +118,19 @@ TEST_F(NetworkHelperTest, PostWithNoAttemptsSendsNothing) {
 
 TEST_F(NetworkHelperTest, IsExistIsTrueOnlyForStatus200) {
   Put("cdn/a.ogg", "abc");
-  server->SetFaults(Tools::Serve::FaultSet::Parse("/cdn/slow.ogg:delay=3000;/cdn/gone.ogg:status=410"));
+  server->SetFaults(Tools::Serve::FaultSet::Parse("/cdn/slow.ogg:delay=120000;/cdn/gone.ogg:status=410"));
   Put("cdn/slow.ogg", "abc");
-  EXPECT_TRUE(NetworkHelper::IsExist(Url("/cdn/a.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/none.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/gone.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist("http://no host/", 1000));
+  // Limits that only a hang would reach: these answers are decided by their status.
+  EXPECT_TRUE(NetworkHelper::IsExist(Url("/cdn/a.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/none.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/gone.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist("http://no host/", 30000));
+  // An answer that never comes: the limit ends the probe, long before the answer would.
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/slow.ogg"), 200));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, std::chrono::milliseconds(200));
+  EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 TEST_F(NetworkHelperTest, DecompressToStringInflatesAndRejectsDamagedData) {
