@@ -115,8 +115,8 @@ TEST_F(LaunchFlowsTest, SocketServersAreReachedFromTheScripts) {
   const auto r = Boot();
   ExpectPublishedScriptsRan(r);
   const auto lines = ScriptLines();
-  const bool skipped = std::find(lines.begin(), lines.end(), "login: this shell has no socket clients; skipped") != lines.end();
-  if (skipped) GTEST_SKIP() << "no socket clients bound for scripts";
+  ASSERT_EQ(std::find(lines.begin(), lines.end(), "login: this shell has no socket clients; skipped"), lines.end())
+      << "no socket clients bound for scripts";
   EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
   auto trip = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("game: player10001 entered", 0) == 0; });
   ASSERT_NE(trip, lines.end());
@@ -160,7 +160,7 @@ TEST_F(LaunchFlowsTest, LoginFallsBackToTheStandbyAddress) {
   const auto r = Boot();
   ::close(dead);
   ExpectPublishedScriptsRan(r);
-  if (ScriptSaid("login: this shell has no socket clients; skipped")) GTEST_SKIP() << "no socket clients bound for scripts";
+  ASSERT_FALSE(ScriptSaid("login: this shell has no socket clients; skipped")) << "no socket clients bound for scripts";
   EXPECT_TRUE(ScriptSaid("login: " + addresses.lsHost + ":" + deadPort + " did not answer"));
   EXPECT_TRUE(ScriptSaid("login: reached standby address 1 (" + live + ")"));
   EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
@@ -387,8 +387,8 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   });
   const auto r = Boot();
   Engine::Debug::Unsubscribe(sub);
-  if (ScriptSaid("update check: the launch window is not reachable from scripts"))
-    GTEST_SKIP() << "the launch window is not bound for scripts";
+  ASSERT_FALSE(ScriptSaid("update check: the launch window is not reachable from scripts"))
+      << "the launch window is not bound for scripts";
 
   EXPECT_TRUE(ScriptSaid("checking for content updates"));
   // The restart begins at the bundle stage and hands over to a fresh environment.
@@ -406,7 +406,7 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
 TEST_F(LaunchFlowsTest, FullLaunchAgainstNginx) {
   std::string why;
   auto nginx = webtest::Nginx::Start(www.path(), why);
-  if (!nginx) GTEST_SKIP() << why;
+  ASSERT_TRUE(nginx) << why;
   Install("127.0.0.1:" + std::to_string(nginx->port()));
   const auto r = Boot();
   EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));
