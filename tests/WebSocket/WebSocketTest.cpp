@@ -307,10 +307,26 @@ TEST_F(WebSocketTest, BadAddressesAndReuseAreRefused) {
       EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
     }
   }
-  EXPECT_NO_THROW(WebSocket("ws://[::1]:9000/path"));
   WebSocket ws(echo.server->url());
   ws.Connect();
   EXPECT_THROW(ws.Connect(), std::logic_error);
+}
+
+// A bracketed IPv6 literal with a path reaches a server on the IPv6 loopback.
+TEST_F(WebSocketTest, AnIpv6LiteralAddressConnects) {
+  WsServer::Handlers h;
+  h.onMessage = [](WsSession& s, Bytes&& m) { s.Send(std::move(m)); };
+  WsServer v6({.host = "::1"}, std::move(h));
+  v6.Start();
+  WebSocket ws("ws://[::1]:" + std::to_string(v6.port()) + "/path");
+  Recorder r(ws);
+  ASSERT_TRUE(Open(ws)) << (r.errors.empty() ? std::string("no error") : r.errors[0]);
+  ws.Send(B("six"));
+  ASSERT_TRUE(Until([&] { return r.messages.size() == 1; }));
+  EXPECT_EQ(r.messages[0], B("six"));
+  ws.Close();
+  ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }));
+  EXPECT_TRUE(r.close.clean);
 }
 
 }  // namespace
