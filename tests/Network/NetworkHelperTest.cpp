@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
 #include "ALBasicProtocolPack/ALProtocolCommon.h"
@@ -215,10 +218,37 @@ class CdnDocumentTest : public webtest::BackendTest {
   std::string Fetch() { return Await(NetworkHelper::RecursionCdnFile(Dir(), "ls_cdn_doc")); }
 };
 
+// A time zone pinned for one test, the one before restored after it.
+class PinnedTimeZone {
+ public:
+  explicit PinnedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~PinnedTimeZone() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  PinnedTimeZone(const PinnedTimeZone&) = delete;
+  PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
 TEST_P(CdnDocumentTest, FirstUseReadsLatestAndStoresItsVersionUnderTheChannel) {
+  // Five and a half hours east of UTC, so that a UTC reading cannot pass for the local one.
+  PinnedTimeZone zone("XST-5:30");
+  constexpr long long kOffset = 5 * 3600 + 30 * 60;
   const std::string latest = Doc("\"7\"", "", "{\"a\":1}");
   Put("cdn/doc/latest.txt", latest);
+  const long long before = static_cast<long long>(std::time(nullptr));
   EXPECT_EQ(Fetch(), latest);
+  const long long after = static_cast<long long>(std::time(nullptr));
   EXPECT_EQ(Settings::GetString("1000ls_cdn_doc"), "7");
 
   if (OnServe()) {
@@ -226,11 +256,9 @@ TEST_P(CdnDocumentTest, FirstUseReadsLatestAndStoresItsVersionUnderTheChannel) {
     const std::string target = Requests()[0];
     ASSERT_EQ(target.rfind("GET /cdn/doc/latest.txt?t=", 0), 0u) << target;
     // The local clock reading, counted as seconds since 1970.
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const long long expected = static_cast<long long>(now) + local.tm_gmtoff;
-    EXPECT_NEAR(std::stoll(target.substr(target.find("?t=") + 3)), expected, 5);
+    const long long stamp = std::stoll(target.substr(target.find("?t=") + 3));
+    EXPECT_GE(stamp, before + kOffset);
+    EXPECT_LE(stamp, after + kOffset);
   }
 }
 
