@@ -171,7 +171,12 @@ void LuaManager::Watch(std::int32_t sid, const Table& message) {
   info.table = message;
   protocolList.push_back(std::move(info));
   if (protocolList.size() > MAX_PROTOCOL_COUNT) protocolList.pop_front();
-  if (enabled() && onAddProtocol) onAddProtocol(protocolList.back());
+  if (enabled() && onAddProtocol) {
+    onAddProtocol(protocolList.back());
+    // The view holds the message from here on and lets it go once it has formatted it;
+    // the list keeps only the summary, so it must not keep the table alive.
+    if (!protocolList.empty()) protocolList.back().table.Reset();
+  }
 }
 
 namespace {

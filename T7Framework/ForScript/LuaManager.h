@@ -38,7 +38,7 @@ struct ProtocolViewInfo {
   std::string protocolName;
   std::string detail;
   bool foldout = false;
-  Engine::Lua::Table table;  // the message, kept alive while the entry exists
+  Engine::Lua::Table table;  // the message, until the traffic view has taken it
 };
 
 class LuaManager : public Utils::Singleton<LuaManager>, public ScriptContracts::IScriptHost {

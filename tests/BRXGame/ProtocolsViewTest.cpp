@@ -28,6 +28,8 @@ class ProtocolsViewTest : public t7test::EngineTest {
     env = std::make_shared<Engine::Lua::Env>();
     LuaManager::Instance().Env = env;
     LuaManager::protocolList.clear();
+    // Every message by name, held weakly: gone once nothing else holds it.
+    env->Run("messages = setmetatable({}, {__mode = 'v'})", "setup");
   }
   void TearDown() override {
     Engine::ResetProcessState({"Scene"});
@@ -41,9 +43,16 @@ class ProtocolsViewTest : public t7test::EngineTest {
 
   // A message as the scripts record it: a table whose class names its type.
   void Watch(const std::string& name, int sid = 7) {
-    auto t = env->Eval<Engine::Lua::Table>(
-        "return {class = {__cname = '" + name + "'}, account = 'ann', level = 3, items = {10, 20}}", "msg");
+    auto t = env->Eval<Engine::Lua::Table>("local m = {class = {__cname = '" + name +
+                                               "'}, account = 'ann', level = 3, items = {10, 20}} messages['" + name +
+                                               "'] = m return m",
+                                           "msg");
     LuaManager::Instance().Watch(sid, t);
+  }
+  // Whether the scripts' table of a message still exists after a full collection.
+  bool MessageAlive(const std::string& name) {
+    env->FullGc();
+    return env->Eval<bool>("return messages['" + name + "'] ~= nil", "alive");
   }
   const WidgetRecord* Find(WidgetKind kind, const std::string& text) {
     return Gui::LastPass().Find(kind, text);
@@ -139,6 +148,11 @@ TEST_F(ProtocolsViewTest, EntriesNewestFirstAndContentsFormattedOnce) {
   EXPECT_EQ(shown.back(), '}');
   EXPECT_EQ(view->translations(), 1);
   EXPECT_FALSE(view->protocols.back()->table.Valid()) << "the table is let go once formatted";
+  // Nothing else holds it either: the recorded list keeps only the summary.
+  EXPECT_FALSE(MessageAlive("A_001_002_LoginAck"));
+  EXPECT_TRUE(MessageAlive("R_001_002_Login")) << "an entry not yet opened keeps its message";
+  ASSERT_EQ(LuaManager::protocolList.size(), 2u);
+  EXPECT_EQ(LuaManager::protocolList.back().protocolName, "A_001_002_LoginAck");
 
   Click(WidgetKind::Toggle, "A_001_002_LoginAck");
   EXPECT_TRUE(Gui::LastPass().FindAll(WidgetKind::TextArea).empty());

@@ -82,12 +82,20 @@ TEST_F(TaskTest, DelaysInFrameTimeFollowTheTimeScale) {
 }
 
 TEST_F(TaskTest, RealtimeDelayIgnoresFrameTime) {
-  auto real = []() -> Task<void> { co_await DelayRealtime(0.05); }();
-  Frames(5, 10.0);  // lots of frame time, little real time
-  EXPECT_FALSE(real.IsDone());
-  double start = Time::realtimeSinceStartup();
-  while (!real.IsDone() && Time::realtimeSinceStartup() - start < 2) Frames(1);
+  const double start = Time::realtimeSinceStartup();
+  auto real = []() -> Task<void> { co_await DelayRealtime(0.2); }();
+  // Ten seconds of frame time each, however slowly the frames come: the delay may end only
+  // once its real time has passed.
+  int frames = 0;
+  while (!real.IsDone() && Time::realtimeSinceStartup() - start < 60) {
+    Frames(1, 10.0);
+    ++frames;
+    if (real.IsDone()) {
+      EXPECT_GE(Time::realtimeSinceStartup() - start, 0.2) << "after " << frames << " frames";
+    }
+  }
   EXPECT_TRUE(real.IsDone());
+  EXPECT_GE(frames, 2);
 }
 
 TEST_F(TaskTest, WhenAllKeepsOrderAndWaitsForEveryTaskBeforeRethrowing) {

@@ -53,18 +53,41 @@ TEST_F(SettingsTest, FileIsOwnerOnlyInThePersistentDirectory) {
 TEST_F(SettingsTest, AKilledWriterLeavesTheLastCommittedValue) {
   Settings::SetInt("counter", 1);
   Settings::Close();
+  // The child reports every value once its commit has returned; it is killed once it has
+  // committed a few, somewhere in the middle of the next.
+  int reports[2];
+  ASSERT_EQ(::pipe(reports), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    ::close(reports[0]);
     Settings::Open(persistent.str());
-    for (int i = 2;; ++i) Settings::SetInt("counter", i);  // killed somewhere in here
+    for (int i = 2;; ++i) {
+      Settings::SetInt("counter", i);
+      if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(2);
+    }
   }
-  usleep(100 * 1000);
+  ::close(reports[1]);
+  int last = 1;
+  bool endedEarly = false;
+  while (last < 20 && !endedEarly) {
+    int v = 0;
+    endedEarly = ::read(reports[0], &v, sizeof v) != static_cast<ssize_t>(sizeof v);
+    if (!endedEarly) last = v;
+  }
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  for (int v = 0; ::read(reports[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) last = v;
+  ::close(reports[0]);
+  ASSERT_FALSE(endedEarly) << "the writer ended before it was killed, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+
   Settings::Open(persistent.str());
-  EXPECT_GE(Settings::GetInt("counter", -1), 1);
+  // Every reported commit is kept; at most the one in flight at the kill went further.
+  const int stored = Settings::GetInt("counter", -1);
+  EXPECT_GE(stored, last);
+  EXPECT_LE(stored, last + 1);
   Settings::SetInt("counter", 0);  // and the store is still writable
   EXPECT_EQ(Settings::GetInt("counter", -1), 0);
 }

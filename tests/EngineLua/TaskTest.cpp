@@ -125,12 +125,18 @@ TEST_F(LuaTasks, UnawaitedFailuresAreReportedWithTraceback) {
 }
 
 TEST_F(LuaTasks, DisposingAnEnvironmentWithWaitingCoroutines) {
-  env.Run("Engine.Async.Start(function() await(Service.Fetch()) end)", "test");
+  int resumed = 0;
+  StaticClass(env.L(), "Probe").Static("Resumed", [&resumed] { ++resumed; });
+  env.Run("Engine.Async.Start(function() await(Service.Fetch()) Probe.Resumed() end)", "test");
   Frames(1);
   env.Dispose();
   source.SetResult("late");
-  Frames(2);  // the waiting coroutine lets go without touching the closed state
-  SUCCEED();
+  Frames(2);
+  // It lets go of its handle without running on in the closed state, and without an error
+  // to report.
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(env.LiveRefs(), 0);
+  EXPECT_TRUE(unhandled.empty()) << unhandled.front();
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,10 +103,12 @@ class HttpTest : public ::testing::Test {
   const double defaultBudget = HttpClient::FrameBudget();
   t7test::TempDir dir;
   std::string small;
-  std::unique_ptr<HttpServer> server;
+  // The server thread writes into the log until the server stops, which may be after the
+  // client has its last answer: the log outlives the server, so it is declared first.
   std::mutex logMutex;
   std::condition_variable logChanged;
   std::vector<std::string> log;
+  std::unique_ptr<HttpServer> server;
 };
 
 TEST_F(HttpTest, GetToMemoryWithStatusAndHeaders) {
@@ -374,20 +379,26 @@ TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
   r->DownloadToFile(dir / "large.copy");
   r->Send();
   double longest = 0;
+  std::int64_t most = 0;
   int frames = 0;
   auto start = Clock::now();
-  while (!r->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 60) {
-    auto t0 = Clock::now();
+  while (!r->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 120) {
+    const auto t0 = Clock::now();
+    const auto before = r->downloadedBytes();
     FrameLoop::Main().Step(0.016);
     longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+    most = std::max(most, r->downloadedBytes() - before);
     ++frames;
   }
   EXPECT_EQ(r->errorKind(), ErrorKind::None) << r->error();
   EXPECT_EQ(std::filesystem::file_size(dir / "large.copy"), size);
   EXPECT_GT(frames, 5);
-  // Budget 2 ms: one read more than the budget is allowed; a blocking pump would take the
-  // whole download in one frame.
-  EXPECT_LT(longest, 0.25) << "longest frame " << longest << " s over " << frames << " frames";
+  // Budget 2 ms: one call past the budget is allowed, which moves a couple of MiB at most;
+  // a blocking pump would take the whole download in one frame. A loaded machine only
+  // makes frames move less, so this is counted in bytes, not measured in time.
+  EXPECT_LT(most, static_cast<std::int64_t>(size / 4)) << "most in one frame " << most << " B over " << frames << " frames";
+  // And no frame sits waiting on the connection.
+  EXPECT_LT(longest, 5.0) << "longest frame " << longest << " s over " << frames << " frames";
 }
 
 // A frame whose transfers have nothing ready waits for them within its budget instead of
@@ -427,6 +438,108 @@ TEST_F(HttpTest, AbortAndDroppedHandles) {
   for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); (!dropped.IsDone()) && std::chrono::steady_clock::now() < until;) FrameLoop::Main().Step(0.016);
   ASSERT_TRUE(dropped.IsDone());
   EXPECT_EQ(dropped.Result()->text(), "hello");
+}
+
+// Requests started, aborted, dropped and completed in a random order, with completions
+// that abort other requests from inside the pump. Every request ends exactly once, with
+// its whole body or as aborted, and nothing is left in flight.
+TEST_F(HttpTest, RandomAbortsDropsAndCompletions) {
+  dir.Write("www/stall.bin", small);
+  dir.Write("www/slow.bin", small);
+  server->SetFaults(FaultSet::Parse("/stall.bin:stall=10;/slow.bin:rate=50000"));
+  const char* env = std::getenv("T7_HTTP_STRESS_SEED");
+  const unsigned seed = env ? static_cast<unsigned>(std::stoul(env)) : std::random_device{}();
+  std::cout << "seed " << seed << " (T7_HTTP_STRESS_SEED repeats it)\n";
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+
+  struct Entry {
+    std::string path;
+    Engine::Async::Task<HttpRequest::Ptr> task;
+    std::weak_ptr<HttpRequest> request;
+    HttpRequest::Ptr handle;  // null once dropped
+    bool abortAsked = false;
+    int completions = 0;
+  };
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {"/small.bin", small}, {"/hello.txt", "hello"}, {"/stall.bin", small}, {"/slow.bin", small}};
+  std::vector<std::shared_ptr<Entry>> entries;
+  auto live = [&] {
+    std::vector<HttpRequest::Ptr> out;
+    for (auto& e : entries)
+      if (auto r = e->request.lock(); r && !r->isDone()) out.push_back(r);
+    return out;
+  };
+  auto abortOne = [&] {
+    auto running = live();
+    if (running.empty()) return;
+    auto r = running[pick(running.size())];
+    for (auto& e : entries)
+      if (e->request.lock() == r) e->abortAsked = true;
+    r->Abort();
+  };
+
+  const int iterations = 5000;
+  const auto until = Clock::now() + std::chrono::seconds(60);
+  int done = 0;
+  for (; done < iterations && Clock::now() < until; ++done) {
+    switch (pick(6)) {
+      case 0:
+      case 1: {
+        if (live().size() >= 12) break;
+        auto e = std::make_shared<Entry>();
+        e->path = paths[pick(paths.size())].first;
+        auto r = HttpRequest::Get(Url(e->path));
+        e->request = r;
+        e->task = r->Send();
+        const bool abortsAnother = pick(3) == 0;
+        e->task.Then([&, raw = e.get(), abortsAnother] {
+          ++raw->completions;
+          if (abortsAnother) abortOne();
+        });
+        if (pick(2) == 0) e->handle = r;
+        entries.push_back(std::move(e));
+        break;
+      }
+      case 2:
+        abortOne();
+        break;
+      case 3:
+        if (!entries.empty()) entries[pick(entries.size())]->handle.reset();
+        break;
+      default:
+        FrameLoop::Main().Step(0.016);
+    }
+  }
+  std::cout << done << " steps, " << entries.size() << " requests\n";
+  EXPECT_GE(done, 500) << "too few steps within the time bound";
+
+  // What is not stalled completes; the stalled ones end with the abort of everything.
+  for (auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;) {
+    auto running = live();
+    if (std::all_of(running.begin(), running.end(), [](auto& r) { return r->url().ends_with("/stall.bin"); })) break;
+    FrameLoop::Main().Step(0.016);
+  }
+  HttpClient::AbortAll();
+  EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+
+  for (auto& e : entries) {
+    SCOPED_TRACE(e->path);
+    ASSERT_TRUE(e->task.IsDone());
+    EXPECT_EQ(e->completions, 1);
+    const auto& r = e->task.Result();
+    ASSERT_TRUE(r && r->isDone());
+    if (r->errorKind() == ErrorKind::None) {
+      const auto& expected = std::find_if(paths.begin(), paths.end(), [&](auto& p) { return p.first == e->path; })->second;
+      EXPECT_NE(e->path, "/stall.bin");
+      EXPECT_EQ(r->responseCode(), 200);
+      EXPECT_EQ(r->text(), expected);
+    } else {
+      EXPECT_EQ(r->error(), "Request aborted");
+      EXPECT_TRUE(e->abortAsked || e->path == "/stall.bin") << "ended without being aborted";
+    }
+  }
 }
 
 TEST_F(HttpTest, ConfigurationErrors) {

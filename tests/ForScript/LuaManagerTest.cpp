@@ -151,7 +151,11 @@ TEST_F(LuaManagerTest, DisposeFromAScriptAndInitAgain) {
 
 TEST_F(LuaManagerTest, WatchKeepsTheLastThousandMessages) {
   std::vector<std::string> announced;
-  LuaManager::onAddProtocol = [&](const ProtocolViewInfo& p) { announced.push_back(p.protocolName); };
+  Engine::Lua::Table viewed;
+  LuaManager::onAddProtocol = [&](const ProtocolViewInfo& p) {
+    announced.push_back(p.protocolName);
+    viewed = p.table;
+  };
   auto msg = [&](const std::string& name) {
     return manager().Env->Eval<Engine::Lua::Table>("return { class = { __cname = '" + name + "' }, v = 1 }", "m");
   };
@@ -175,7 +179,9 @@ TEST_F(LuaManagerTest, WatchKeepsTheLastThousandMessages) {
   EXPECT_EQ(last.subId, "456");
   EXPECT_EQ(last.time.size(), 23u);
   EXPECT_EQ(last.time[19], ':');
-  EXPECT_EQ(last.table.Get<int>("v"), 1);
+  // The listener gets the message; the list keeps only the summary.
+  EXPECT_EQ(viewed.Get<int>("v"), 1);
+  EXPECT_FALSE(last.table.Valid());
 
   // Names shorter than "R_mmm_sss" are kept, with what they hold of each id.
   struct Short {

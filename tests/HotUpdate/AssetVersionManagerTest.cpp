@@ -129,6 +129,7 @@ TEST_F(AssetVersionManagerTest, ComparisonFailures) {
   }
   try {
     Await(Avm().CompareLocalAndRemote(LocationUrl("h1")));
+    ADD_FAILURE() << "a manifest naming \"../outside\" was accepted";
   } catch (const T7Framework::Asset::ManifestError& e) {
     EXPECT_NE(std::string(e.what()).find("\"../outside\" is refused"), std::string::npos) << e.what();
   }

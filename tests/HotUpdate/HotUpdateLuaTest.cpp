@@ -3,10 +3,15 @@
 // server, awaited in a script coroutine.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "Engine/Core/Application.h"
 #include "Engine/Core/ProcessState.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/DownloadTask.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tests/support/HotUpdateFixture.h"
 #include "tests/support/LuaTestEnv.h"
@@ -21,12 +26,10 @@ const char* kScript = R"lua(
   local avm = M.Instance
   local hfm = A.AssetHotfixManager.Instance
 
-  eq(M.LS_CLIENT_VERSION, "ClientVersion", "settings key")
-  eq(A.CompareErrorType.None + A.CompareErrorType.ParamError + A.CompareErrorType.FileEmpty
-     + A.CompareErrorType.ConnectError, 6, "comparison results")
-  eq(A.AssetHotfixManager.ONE_MB, 1048576, "ONE_MB")
-  eq(A.AssetHotfixManager.CHECK_SPEED_TIME_INTERVAL, 1.0, "speed interval")
-  eq(N.DownloadTask.HEAD_TIME_OUT, 5.0, "HEAD time-out")
+  -- The constants the scripts read are the ones the services work with.
+  eq(A.AssetHotfixManager.ONE_MB, shellOneMb, "ONE_MB")
+  eq(A.AssetHotfixManager.CHECK_SPEED_TIME_INTERVAL, shellSpeedInterval, "speed interval")
+  eq(N.DownloadTask.HEAD_TIME_OUT, shellHeadTimeOut, "HEAD time-out")
 
   local bv = M.BundleVersion()
   bv.relativePath = "x/y" bv.variant = "hd" bv.size = 3 bv.crc = 4294967295 bv.md5 = string.rep("a", 32)
@@ -52,6 +55,10 @@ const char* kScript = R"lua(
     avm:Init()
     await(avm:Analysis())
     await(avm:AnalysisInternalBundle())
+    clientVersionKey = M.LS_CLIENT_VERSION
+    eq(await(avm:CompareLocalAndRemote("")), A.CompareErrorType.ParamError, "compare without an address")
+    eq(await(avm:CompareLocalAndRemote(missing)), A.CompareErrorType.FileEmpty, "compare where no manifest is")
+    eq(await(avm:CompareLocalAndRemote(refused)), A.CompareErrorType.ConnectError, "compare with a closed port")
     eq(await(avm:CompareLocalAndRemote(location)), A.CompareErrorType.None, "compare")
     local updates = avm.UpdateBundles
     eq(#updates, 2, "updates")
@@ -67,7 +74,7 @@ const char* kScript = R"lua(
     eq(percent, 100, "progress")
     eq(hfm.DownloadedSize, hfm.TotalSize, "DownloadedSize")
     eq(hfm.CDNUrl, host, "CDNUrl")
-    eq(type(hfm.DownloadSpeed), "string", "DownloadSpeed")
+    eq(hfm.DownloadSpeed:match("^%d+%.?%d* [KM]B/S$") ~= nil, true, "DownloadSpeed " .. hfm.DownloadSpeed)
     hfm:Reset()
     eq(hfm.DownloadedSize, 0, "Reset")
     avm:UpdateBundleVersion("b/one")
@@ -139,15 +146,25 @@ TEST_F(HotUpdateLuaTest, ScriptsReachTheManifestsTasksAndQueue) {
       set("audioRoot", Origin() + "/audio/");
       set("copyTarget", (persistent / "copy/internal.json").string());
       set("packagedManifest", (streaming / "internal.json").string());
+      set("missing", Origin() + "/nowhere");
+      set("refused", "http://127.0.0.1:1/res");
       set("fileUrl", Origin() + "/files/single.bin");
       set("fileTarget", (persistent / "dl/single.bin").string());
       set("fileMd5", T7Framework::Utils::MD5Helper::ToMD5(file));
       set("twoMd5", EntryOf({"b/two", "second bundle"}).md5);
       env.Run("fileSize = " + std::to_string(file.size()), "setup");
+      env.Run(fmt::format("shellOneMb, shellSpeedInterval, shellHeadTimeOut = {}, {}, {}",
+                          T7Framework::Asset::AssetHotfixManager::ONE_MB,
+                          static_cast<double>(T7Framework::Asset::AssetHotfixManager::CHECK_SPEED_TIME_INTERVAL),
+                          T7Framework::Asset::DownloadTask::HEAD_TIME_OUT),
+              "setup");
       t7test::InstallLuaChecks(env);
       env.Run(kScript, "hotupdate");
       StepUntil([&] { return env.Eval<bool>("return done == true", "poll"); });
       EXPECT_TRUE(env.Eval<bool>("return done == true", "done"));
+      // A fresh install records the client version under the key the scripts see.
+      EXPECT_EQ(Engine::Settings::GetString(env.Eval<std::string>("return clientVersionKey", "key"), "<none>"),
+                Engine::Application::version());
     } catch (const Engine::Lua::ScriptError& e) {
       ADD_FAILURE() << e.what() << "\n" << e.traceback();
     }

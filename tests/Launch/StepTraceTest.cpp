@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/Time.h"
 #include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/launch/LayerStatic.h"
 #include "T7Framework/launch/MonoConfig.h"
@@ -35,14 +36,19 @@ TEST_F(StepTraceTest, OnlyMobileReleaseBuildsSend) {
   GameConfig::BuildType = EnumBuildType::Debug;
   SDKTool::TraceGameStep("-1", -1, 20);
   GameConfig::BuildType = EnumBuildType::Release;
+  // Traces at 0.5 s and 2 s: the mark is (now - previous) - (now - first), whenever now is.
+  SDKTool::firstTraceTime = 0.5f;
+  SDKTool::lastTraceTime = 2.0f;
+  const auto before = static_cast<float>(Engine::Time::realtimeSinceStartup());
   SDKTool::TraceGameStep("u1", 42, 30, "x");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].stepId, 30);
   EXPECT_EQ(sent[0].uid, "u1");
   EXPECT_EQ(sent[0].pid, 42);
   EXPECT_EQ(sent[0].extend, "x");
-  // d1 - d2 is never positive: the previous trace is never older than the first one
-  EXPECT_LE(std::stod(sent[0].mark2), 0.0);
+  EXPECT_NEAR(std::stod(sent[0].mark2), -1.5, 0.0015) << sent[0].mark2;
+  EXPECT_EQ(SDKTool::firstTraceTime, 0.5f);
+  EXPECT_GE(SDKTool::lastTraceTime, before) << "the previous trace is now this one";
 }
 
 TEST_F(StepTraceTest, MonoConfigLookupsAndDefaults) {

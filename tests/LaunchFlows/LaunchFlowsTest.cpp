@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Net/Reachability.h"
 #include "Engine/Storage/Settings.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 #include "tests/support/LaunchFixture.h"
@@ -112,8 +115,8 @@ TEST_F(LaunchFlowsTest, SocketServersAreReachedFromTheScripts) {
   const auto r = Boot();
   ExpectPublishedScriptsRan(r);
   const auto lines = ScriptLines();
-  const bool skipped = std::find(lines.begin(), lines.end(), "login: this shell has no socket clients; skipped") != lines.end();
-  if (skipped) GTEST_SKIP() << "no socket clients bound for scripts";
+  ASSERT_EQ(std::find(lines.begin(), lines.end(), "login: this shell has no socket clients; skipped"), lines.end())
+      << "no socket clients bound for scripts";
   EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
   auto trip = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("game: player10001 entered", 0) == 0; });
   ASSERT_NE(trip, lines.end());
@@ -157,7 +160,7 @@ TEST_F(LaunchFlowsTest, LoginFallsBackToTheStandbyAddress) {
   const auto r = Boot();
   ::close(dead);
   ExpectPublishedScriptsRan(r);
-  if (ScriptSaid("login: this shell has no socket clients; skipped")) GTEST_SKIP() << "no socket clients bound for scripts";
+  ASSERT_FALSE(ScriptSaid("login: this shell has no socket clients; skipped")) << "no socket clients bound for scripts";
   EXPECT_TRUE(ScriptSaid("login: " + addresses.lsHost + ":" + deadPort + " did not answer"));
   EXPECT_TRUE(ScriptSaid("login: reached standby address 1 (" + live + ")"));
   EXPECT_TRUE(ScriptSaid("login: user 10001 on area 1"));
@@ -190,17 +193,33 @@ TEST_F(LaunchFlowsTest, HostThatFailsFirstIsPickedAgainAfterTheDialog) {
 
 TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
   // A second front end on the same files; the first wins the pick (the second answers its
-  // probe late), and its client configuration fails once.
+  // probe only once the pick has been reported), and its client configuration fails once.
   std::mutex mutex;
   std::vector<std::string> secondRequests;
+  std::promise<void> picked;
+  bool pickedSet = false;
+  const int pickObserver = T7Framework::SDKTool::AddObserver([&](const T7Framework::SDKTool::StepReport& report) {
+    if (report.stepId == 201 && !pickedSet) {
+      pickedSet = true;
+      picked.set_value();
+    }
+  });
   Tools::Serve::ServerOptions o;
   o.root = www.path();
-  o.faults = Tools::Serve::FaultSet::Parse("/cdn/checkspeed.txt:delay=400");
   o.log = [&](const std::string& line) {
     std::lock_guard lock(mutex);
     secondRequests.push_back(line);
   };
   Tools::Serve::HttpServer second(o);
+  second.AddRoute("/cdn/checkspeed.txt", [held = picked.get_future().share()](const Tools::Serve::HttpServer::Request& req)
+                                             -> std::optional<Tools::Serve::HttpServer::Response> {
+    // Bounded, so that a launch that never picks fails instead of hanging the server.
+    held.wait_for(std::chrono::seconds(120));
+    Tools::Serve::HttpServer::Response res{boost::beast::http::status::ok, req.version()};
+    res.body() = "ok\n";
+    res.prepare_payload();
+    return res;
+  });
   second.Start();
   const std::string first = servers->addresses().http;
   const std::string other = "127.0.0.1:" + std::to_string(second.port());
@@ -208,6 +227,8 @@ TEST_F(LaunchFlowsTest, ClientConfigurationThatFailsMovesToTheNextFrontEnd) {
   SetFaults("/cdn/client_config/*:status=500,times=1");
 
   const auto r = Boot();
+  T7Framework::SDKTool::RemoveObserver(pickObserver);
+  if (!pickedSet) picked.set_value();
   EXPECT_EQ(MainSteps(r), Concat({{10, 200, 201, 300, 100, 302, 303, 300, 301, 801, 911}, kSmallUpdate}));
   EXPECT_EQ(StepExtras(201), std::vector<std::string>{"http://" + first + "/cdn"});
   EXPECT_EQ(StepExtras(302), std::vector<std::string>{"http://" + first + "/cdn"});
@@ -366,8 +387,8 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   });
   const auto r = Boot();
   Engine::Debug::Unsubscribe(sub);
-  if (ScriptSaid("update check: the launch window is not reachable from scripts"))
-    GTEST_SKIP() << "the launch window is not bound for scripts";
+  ASSERT_FALSE(ScriptSaid("update check: the launch window is not reachable from scripts"))
+      << "the launch window is not bound for scripts";
 
   EXPECT_TRUE(ScriptSaid("checking for content updates"));
   // The restart begins at the bundle stage and hands over to a fresh environment.
@@ -385,7 +406,7 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
 TEST_F(LaunchFlowsTest, FullLaunchAgainstNginx) {
   std::string why;
   auto nginx = webtest::Nginx::Start(www.path(), why);
-  if (!nginx) GTEST_SKIP() << why;
+  ASSERT_TRUE(nginx) << why;
   Install("127.0.0.1:" + std::to_string(nginx->port()));
   const auto r = Boot();
   EXPECT_EQ(MainSteps(r), Concat({kToBundleStage, kSmallUpdate}));

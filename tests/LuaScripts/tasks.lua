@@ -14,18 +14,24 @@ do
   await(task)
   T.eq(Time.frameCount, f0 + 1, "NextFrame resumes one frame later")
 
+  -- Frames are paced in real time, and a loaded machine may stretch any of them: the
+  -- checks hold for any frame lengths.
   local t0, f1 = Time.time, Time.frameCount
   await(A.Delay(0.1))
-  T.truthy(Time.time - t0 >= 0.1, "Delay(0.1) waited " .. (Time.time - t0))
-  T.truthy(Time.frameCount - f1 >= 2, "Delay(0.1) spans frames")
+  local waited = Time.time - t0
+  T.truthy(waited >= 0.1, "Delay(0.1) waited " .. waited)
+  T.truthy(waited - Time.deltaTime < 0.1, "Delay(0.1) ended in the frame that reached it, waited " .. waited)
+  T.truthy(Time.frameCount > f1, "Delay(0.1) spans frames")
 
-  -- Scaled time: at double speed a 0.2 s delay is over in about 0.1 s of real time.
+  -- Scaled time: at double speed a 0.2 s delay is over in half the real time.
   Time.timeScale = 2
   local s0, u0 = Time.time, Time.unscaledTime
   await(A.Delay(0.2))
+  local scaled, unscaled, last = Time.time - s0, Time.unscaledTime - u0, Time.deltaTime
   Time.timeScale = 1
-  T.truthy(Time.time - s0 >= 0.2, "scaled delay reached its scaled time")
-  T.truthy(Time.unscaledTime - u0 < 0.19, "scaled delay took " .. (Time.unscaledTime - u0) .. " s of real time")
+  T.truthy(scaled >= 0.2, "scaled delay reached its scaled time")
+  T.truthy(scaled - last < 0.2, "scaled delay ended in the frame that reached it, after " .. scaled)
+  T.truthy(math.abs(scaled - 2 * unscaled) < 1e-9, "scaled delay took " .. unscaled .. " s of real time for " .. scaled)
 end
 
 -- Start passes its arguments, runs to the first wait at once, and its task's result is the

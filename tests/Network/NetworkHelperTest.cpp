@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
 #include "ALBasicProtocolPack/ALProtocolCommon.h"
@@ -118,15 +121,19 @@ TEST_F(NetworkHelperTest, PostWithNoAttemptsSendsNothing) {
 
 TEST_F(NetworkHelperTest, IsExistIsTrueOnlyForStatus200) {
   Put("cdn/a.ogg", "abc");
-  server->SetFaults(Tools::Serve::FaultSet::Parse("/cdn/slow.ogg:delay=3000;/cdn/gone.ogg:status=410"));
+  server->SetFaults(Tools::Serve::FaultSet::Parse("/cdn/slow.ogg:delay=120000;/cdn/gone.ogg:status=410"));
   Put("cdn/slow.ogg", "abc");
-  EXPECT_TRUE(NetworkHelper::IsExist(Url("/cdn/a.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/none.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/gone.ogg"), 1000));
-  EXPECT_FALSE(NetworkHelper::IsExist("http://no host/", 1000));
+  // Limits that only a hang would reach: these answers are decided by their status.
+  EXPECT_TRUE(NetworkHelper::IsExist(Url("/cdn/a.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/none.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/gone.ogg"), 30000));
+  EXPECT_FALSE(NetworkHelper::IsExist("http://no host/", 30000));
+  // An answer that never comes: the limit ends the probe, long before the answer would.
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(NetworkHelper::IsExist(Url("/cdn/slow.ogg"), 200));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, std::chrono::milliseconds(200));
+  EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 TEST_F(NetworkHelperTest, DecompressToStringInflatesAndRejectsDamagedData) {
@@ -211,10 +218,37 @@ class CdnDocumentTest : public webtest::BackendTest {
   std::string Fetch() { return Await(NetworkHelper::RecursionCdnFile(Dir(), "ls_cdn_doc")); }
 };
 
+// A time zone pinned for one test, the one before restored after it.
+class PinnedTimeZone {
+ public:
+  explicit PinnedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~PinnedTimeZone() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  PinnedTimeZone(const PinnedTimeZone&) = delete;
+  PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
 TEST_P(CdnDocumentTest, FirstUseReadsLatestAndStoresItsVersionUnderTheChannel) {
+  // Five and a half hours east of UTC, so that a UTC reading cannot pass for the local one.
+  PinnedTimeZone zone("XST-5:30");
+  constexpr long long kOffset = 5 * 3600 + 30 * 60;
   const std::string latest = Doc("\"7\"", "", "{\"a\":1}");
   Put("cdn/doc/latest.txt", latest);
+  const long long before = static_cast<long long>(std::time(nullptr));
   EXPECT_EQ(Fetch(), latest);
+  const long long after = static_cast<long long>(std::time(nullptr));
   EXPECT_EQ(Settings::GetString("1000ls_cdn_doc"), "7");
 
   if (OnServe()) {
@@ -222,11 +256,9 @@ TEST_P(CdnDocumentTest, FirstUseReadsLatestAndStoresItsVersionUnderTheChannel) {
     const std::string target = Requests()[0];
     ASSERT_EQ(target.rfind("GET /cdn/doc/latest.txt?t=", 0), 0u) << target;
     // The local clock reading, counted as seconds since 1970.
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const long long expected = static_cast<long long>(now) + local.tm_gmtoff;
-    EXPECT_NEAR(std::stoll(target.substr(target.find("?t=") + 3)), expected, 5);
+    const long long stamp = std::stoll(target.substr(target.find("?t=") + 3));
+    EXPECT_GE(stamp, before + kOffset);
+    EXPECT_LE(stamp, after + kOffset);
   }
 }
 

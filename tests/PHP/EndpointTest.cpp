@@ -28,7 +28,7 @@ class EndpointTest : public webtest::BackendTest {
  protected:
   void SetUp() override {
     BackendTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Engine::Application::setVersion("2.0.15");
     GameConfig::RuntimeEnvironment = T7Framework::EnumRuntimeEnvironment::android;
   }
@@ -406,5 +406,22 @@ TEST_P(EndpointTest, NoticeTakesOnlyNewerVersions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EndpointTest, ::testing::Values("serve", "nginx"), webtest::BackendName);
+
+// Another server already answering on the port nginx was given is not taken for nginx.
+TEST(NginxFixture, APortAnsweredByAnotherServerIsNotTakenForNginx) {
+  t7test::TempDir other, served;
+  other.Write("only-here.txt", "other");
+  Tools::Serve::HttpServer squatter({.root = other.path()});
+  squatter.Start();
+  std::string why;
+  auto nginx = webtest::Nginx::Start(served.path(), why, squatter.port());
+  EXPECT_FALSE(nginx) << "the other server was taken for nginx";
+  EXPECT_NE(why.find("another server"), std::string::npos) << why;
+
+  // On a port of its own it comes up.
+  nginx = webtest::Nginx::Start(served.path(), why);
+  ASSERT_NE(nginx, nullptr) << why;
+  EXPECT_NE(nginx->port(), squatter.port());
+}
 
 }  // namespace

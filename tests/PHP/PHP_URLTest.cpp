@@ -1,6 +1,8 @@
 // Front-end pick, probes and rotation against front ends on loopback.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "Engine/Core/Time.h"
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Config/GameConfig.h"
@@ -25,14 +27,40 @@ class PHP_URLTest : public webtest::WebTest {
     others.back()->Start();
     return "127.0.0.1:" + std::to_string(others.back()->port());
   }
+  // A second front end whose probe is answered only once Release is called, so that it
+  // is the later answer however the two are scheduled.
+  std::string StartHeld() {
+    Tools::Serve::ServerOptions o;
+    o.root = www.path();
+    others.push_back(std::make_unique<HttpServer>(std::move(o)));
+    others.back()->AddRoute("/cdn/checkspeed.txt", [held = released_.get_future().share()](const HttpServer::Request& req)
+                                                       -> std::optional<HttpServer::Response> {
+      held.wait();
+      HttpServer::Response res{boost::beast::http::status::ok, req.version()};
+      res.body() = "ok\n";
+      res.prepare_payload();
+      return res;
+    });
+    others.back()->Start();
+    return "127.0.0.1:" + std::to_string(others.back()->port());
+  }
+  void Release() {
+    if (!releasedSet_) released_.set_value();
+    releasedSet_ = true;
+  }
   static std::string Refused() { return "127.0.0.1:" + std::to_string(webtest::FreeLoopbackPort()); }
 
   void TearDown() override {
+    Release();  // a held probe would keep its server from stopping
     WebTest::TearDown();
     for (auto& s : others) s->Stop();
   }
 
   std::vector<std::unique_ptr<HttpServer>> others;
+
+ private:
+  std::promise<void> released_;
+  bool releasedSet_ = false;
 };
 
 TEST_F(PHP_URLTest, OtherChannelsTakeTheFirstFrontEndWithoutProbing) {
@@ -81,12 +109,13 @@ TEST_F(PHP_URLTest, OnlyTheThirdFrontEndAnswersSoItWins) {
 }
 
 TEST_F(PHP_URLTest, TheFirstAnswerWinsAndLaterOnesChangeNothing) {
-  const std::string slow = StartOther("*checkspeed.txt:delay=300");
+  const std::string slow = StartHeld();
   Configure({slow, ServeHost()}, "2000");
   EXPECT_TRUE(Await(PHP_URL::Pick()));
   EXPECT_EQ(PHP_URL::Base(), ServeHost());
   // Let the slow probe finish as well.
-  StepUntil([&] { return others[0]->requestCount() == 1 && Logged(LogType::Log, slow + "/cdn/checkspeed.txt 完成了"); });
+  Release();
+  StepUntil([&] { return others[0]->requestCount() == 1 && Logged(LogType::Log, slow + "/cdn/checkspeed.txt 完成了"); }, 60);
   EXPECT_TRUE(Logged(LogType::Log, slow + "/cdn/checkspeed.txt 完成了"));
   EXPECT_EQ(PHP_URL::Base(), ServeHost());
   EXPECT_EQ(PHP_URL::AutoSeed(), 1);
@@ -100,12 +129,15 @@ TEST_F(PHP_URLTest, PickGivesUpWhenNoFrontEndAnswers) {
   EXPECT_TRUE(Logged(LogType::Warning, "none of the 2 front ends answered"));
 
   // Probes that hang: false once the bound has passed.
-  const std::string hanging = StartOther("*checkspeed.txt:delay=20000");
+  const std::string hanging = StartOther("*checkspeed.txt:delay=120000");
   Configure({hanging}, "1000");
   PHP_URL::PickTimeoutSeconds = 0.3;
   const double start = Engine::Time::realtimeSinceStartup();
-  EXPECT_FALSE(Await(PHP_URL::Pick(), 10));
-  EXPECT_NEAR(Engine::Time::realtimeSinceStartup() - start, 0.3, 0.2);
+  EXPECT_FALSE(Await(PHP_URL::Pick(), 100));
+  // Not before the bound, and long before the probe would have answered.
+  const double took = Engine::Time::realtimeSinceStartup() - start;
+  EXPECT_GE(took, 0.3);
+  EXPECT_LT(took, 60);
   PHP_URL::PickTimeoutSeconds = 10;
 
   // The next pick is not decided by the probe of the one that gave up.

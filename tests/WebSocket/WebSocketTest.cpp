@@ -68,7 +68,7 @@ class WebSocketTest : public t7test::EngineTest {
     EngineTest::TearDown();
   }
   template <class F>
-  bool Until(F done, double seconds = 5) {
+  bool Until(F done, double seconds = 30) {
     return t7test::StepUntil(done, seconds);
   }
   bool Open(WebSocket& ws) {
@@ -156,17 +156,20 @@ TEST_F(WebSocketTest, FailuresRaiseErrorThenCloseOnce) {
     std::string url;
     std::string error;  // part of the error text
     std::function<void(WebSocket&)> afterOpen;
+    double connectTimeout = 30;
   };
+  // Only the case that is about the limit gets a short one: the others must end by their
+  // own failure however slowly a loaded machine connects.
   std::vector<Case> cases = {
       {"refused", "ws://127.0.0.1:" + std::to_string(deadPort), "cannot connect", nullptr},
       {"upgrade refused", refusing.url(), "handshake failed", nullptr},
-      {"handshake timeout", "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()), "timed out", nullptr},
+      {"handshake timeout", "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()), "timed out", nullptr, 0.3},
       {"unknown host", "ws://no-such-host.invalid:80", "cannot", nullptr},
       {"dropped", echo.server->url(), "connection lost", [](WebSocket& ws) { ws.Send(B("drop")); }},
   };
-  WebSocket::SetConnectTimeout(0.3);
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
+    WebSocket::SetConnectTimeout(c.connectTimeout);
     WebSocket ws(c.url);
     Recorder r(ws);
     ws.Connect();
@@ -174,7 +177,7 @@ TEST_F(WebSocketTest, FailuresRaiseErrorThenCloseOnce) {
       ASSERT_TRUE(Until([&] { return ws.IsOpen(); }));
       c.afterOpen(ws);
     }
-    ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }));
+    ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }, 60));
     Frames(3);
     std::vector<std::string> expected = {"error", "close"};
     if (c.afterOpen) expected.insert(expected.begin(), "open");
@@ -304,10 +307,26 @@ TEST_F(WebSocketTest, BadAddressesAndReuseAreRefused) {
       EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
     }
   }
-  EXPECT_NO_THROW(WebSocket("ws://[::1]:9000/path"));
   WebSocket ws(echo.server->url());
   ws.Connect();
   EXPECT_THROW(ws.Connect(), std::logic_error);
+}
+
+// A bracketed IPv6 literal with a path reaches a server on the IPv6 loopback.
+TEST_F(WebSocketTest, AnIpv6LiteralAddressConnects) {
+  WsServer::Handlers h;
+  h.onMessage = [](WsSession& s, Bytes&& m) { s.Send(std::move(m)); };
+  WsServer v6({.host = "::1"}, std::move(h));
+  v6.Start();
+  WebSocket ws("ws://[::1]:" + std::to_string(v6.port()) + "/path");
+  Recorder r(ws);
+  ASSERT_TRUE(Open(ws)) << (r.errors.empty() ? std::string("no error") : r.errors[0]);
+  ws.Send(B("six"));
+  ASSERT_TRUE(Until([&] { return r.messages.size() == 1; }));
+  EXPECT_EQ(r.messages[0], B("six"));
+  ws.Close();
+  ASSERT_TRUE(Until([&] { return ws.state() == WebSocketState::Closed; }));
+  EXPECT_TRUE(r.close.clean);
 }
 
 }  // namespace

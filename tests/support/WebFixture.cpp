@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -37,16 +39,29 @@ namespace {
 using namespace T7Framework;
 using namespace T7Framework::Network::PHP;
 
-bool CanConnect(unsigned short port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
+// The body of a GET of `path` on 127.0.0.1:port, or nothing when no answer came.
+std::optional<std::string> LoopbackGet(unsigned short port, const std::string& path) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  timeval limit{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  std::optional<std::string> answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      std::string text;
+      char buf[512];
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+      if (auto end = text.find("\r\n\r\n"); end != std::string::npos) answer = text.substr(end + 4);
+    }
+  }
   ::close(fd);
-  return ok;
+  return answer;
 }
 
 std::string ReadText(const std::filesystem::path& p) {
@@ -70,7 +85,7 @@ unsigned short FreeLoopbackPort() {
   return ntohs(addr.sin_port);
 }
 
-std::unique_ptr<Nginx> Nginx::Start(const std::filesystem::path& root, std::string& why) {
+std::unique_ptr<Nginx> Nginx::Start(const std::filesystem::path& root, std::string& why, unsigned short port) {
   std::string binary;
   for (const char* candidate : {"/usr/sbin/nginx", "/usr/bin/nginx", "/usr/local/sbin/nginx"})
     if (::access(candidate, X_OK) == 0) {
@@ -82,11 +97,15 @@ std::unique_ptr<Nginx> Nginx::Start(const std::filesystem::path& root, std::stri
     return nullptr;
   }
 
-  // A port can be taken between asking and binding; a few attempts cover that.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // A port can be taken between asking and binding, by anything on the machine, and then
+  // whatever took it answers there. So nginx is known to be up only when it answers with
+  // a token of this start, and the start is tried again on another port otherwise.
+  for (int attempt = 0; attempt < (port != 0 ? 1 : 5); ++attempt) {
     std::unique_ptr<Nginx> n(new Nginx());
-    n->port_ = FreeLoopbackPort();
+    n->port_ = port != 0 ? port : FreeLoopbackPort();
     const auto& p = n->prefix_.path();
+    const std::string token = p.filename().string();
+    why.clear();
     std::filesystem::create_directories(p / "logs");
     // Workers of a root master would switch to an unprivileged user that cannot read a
     // private temporary directory, so they keep the current user.
@@ -107,10 +126,11 @@ http {{
   server {{
     listen 127.0.0.1:{2};
     root {3};
+    location = /.t7-nginx-start {{ return 200 "{4}"; }}
   }}
 }}
 )",
-                                               user, p.string(), n->port_, root.string()));
+                                               user, p.string(), n->port_, root.string(), token));
     const std::string conf = (p / "nginx.conf").string();
     const std::string prefixArg = p.string() + "/";
     std::vector<std::string> args{binary, "-p", prefixArg, "-c", conf};
@@ -132,18 +152,25 @@ http {{
     }
     n->pid_ = pid;
 
-    // Waiting for another process to listen: a bounded poll is the only way to see it.
-    for (int i = 0; i < 300; ++i) {
-      if (CanConnect(n->port_)) return n;
+    // Waiting for another process to listen: a bounded poll is the only way to see it. The
+    // bound is generous, for a first start on a loaded machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      const auto answer = LoopbackGet(n->port_, "/.t7-nginx-start");
+      if (answer == token) return n;
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         n->pid_ = -1;
         why = "nginx exited at start: " + ReadText(p / "logs" / "stderr.log") + ReadText(p / "logs" / "error.log");
         break;
       }
+      if (answer) {
+        why = fmt::format("port {} is answered by another server", n->port_);
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (n->pid_ > 0) why = "nginx did not listen within 3 s: " + ReadText(p / "logs" / "error.log");
+    if (n->pid_ > 0 && why.empty()) why = "nginx did not answer within 30 s: " + ReadText(p / "logs" / "error.log");
   }
   return nullptr;
 }
@@ -227,7 +254,8 @@ void BackendTest::SetUp() {
   if (GetParam() == "nginx") {
     std::string why;
     nginx = Nginx::Start(www.path(), why);
-    if (!nginx) GTEST_SKIP() << "nginx run skipped: " << why;
+    // nginx is one of the packages the suite is set up with: not starting it is a failure.
+    if (!nginx) GTEST_FAIL() << "nginx could not be started: " << why;
   }
   Configure({Host()}, "1000");
 }

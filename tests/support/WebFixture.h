@@ -28,8 +28,11 @@ unsigned short FreeLoopbackPort();
 // current user with its prefix, configuration and logs in a temporary directory.
 class Nginx {
  public:
-  // Null, with the reason in `why`, where nginx is missing or does not come up.
-  static std::unique_ptr<Nginx> Start(const std::filesystem::path& root, std::string& why);
+  // Null, with the reason in `why`, where nginx is missing or does not come up. It is up
+  // once it answers on its port with a token of this start, not merely when the port
+  // accepts: another server may have taken the port first.
+  // `port` 0: a free one, another on each retry; otherwise that port, once.
+  static std::unique_ptr<Nginx> Start(const std::filesystem::path& root, std::string& why, unsigned short port = 0);
   ~Nginx();
   Nginx(const Nginx&) = delete;
   Nginx& operator=(const Nginx&) = delete;
@@ -95,8 +98,8 @@ class WebTest : public t7test::EngineTest {
 };
 
 // The same tests against the in-process server ("serve") and against nginx ("nginx")
-// serving the same directory; the nginx run is skipped, with the reason, where nginx
-// cannot be started.
+// serving the same directory; the nginx run fails, with the reason, where nginx cannot
+// be started.
 class BackendTest : public WebTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override;
