@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "T7Framework/Asset/BundleVersion.h"
 #include "T7Framework/Asset/FileDigest.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "tests/support/TempDir.h"
@@ -74,6 +75,31 @@ TEST(FileDigest, SizeOnlyMissingFileAndEarlyDestruction) {
   {
     FileDigest digest(file, true, false);
     digest.Grow();
+  }
+}
+
+TEST(SameMD5, ComparesDigestsWithoutCase) {
+  using T7Framework::Asset::SameMD5;
+  const std::string lower = "9e107d9d372bb6826bd81d3542a419d6";
+  const std::string upper = "9E107D9D372BB6826BD81D3542A419D6";
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {lower, lower, true},
+      {lower, upper, true},
+      {upper, "9E107d9d372bb6826bd81d3542a419D6", true},
+      {lower, "9e107d9d372bb6826bd81d3542a419d7", false},   // last digit
+      {lower, "8e107d9d372bb6826bd81d3542a419d6", false},   // first digit
+      {lower, lower.substr(0, 31), false},                   // shorter
+      {lower, lower + "0", false},                           // longer
+      {"", "", false},                                       // no digest names nothing
+      {std::string(32, 'g'), std::string(32, 'G'), false},   // not hexadecimal
+      {std::string(32, ' '), std::string(32, ' '), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameMD5(c.a, c.b), c.same) << "'" << c.a << "' vs '" << c.b << "'";
+    EXPECT_EQ(SameMD5(c.b, c.a), c.same) << "'" << c.b << "' vs '" << c.a << "'";
   }
 }
 
