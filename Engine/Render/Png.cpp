@@ -82,7 +82,7 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& origi
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) throw fail("out of memory");
   auto check = [&](int err) {
-    if (err == SPNG_EOF) throw fail("the file is cut short");
+    if (err == SPNG_IO_EOF || err == SPNG_EOF) throw fail("the file is cut short");
     if (err) throw fail(spng_strerror(err));
   };
   check(spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide));

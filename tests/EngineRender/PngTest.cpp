@@ -256,26 +256,27 @@ TEST(Png, DamagedFilesAreRefusedWithTheirReason) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* says = "";  // part of the reason
   };
   const Case cases[] = {
-      {"empty", {}},
+      {"empty", {}, "not a PNG"},
       {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
-      {"signature only", cut(8)},
-      {"cut in IHDR", cut(20)},
-      {"cut in IDAT", cut(good.size() - 20)},
-      {"no IEND", cut(good.size() - 12)},
-      {"IHDR checksum", [&] { Bytes b = good; b[29] ^= 1; return b; }()},
-      {"IDAT checksum", [&] { Bytes b = good; b[good.size() - 14] ^= 1; return b; }()},
+      {"signature only", cut(8), "cut short"},
+      {"cut in IHDR", cut(20), "cut short"},
+      {"cut in IDAT", cut(good.size() - 20), "cut short"},
+      {"no IEND", cut(good.size() - 12), "cut short"},
+      {"IHDR checksum", [&] { Bytes b = good; b[29] ^= 1; return b; }(), "checksum"},
+      {"IDAT checksum", [&] { Bytes b = good; b[good.size() - 14] ^= 1; return b; }(), "checksum"},
       {"zero width", with([](auto& c) { c[0].data[3] = 0; })},
       {"bad depth", with([](auto& c) { c[0].data[8] = 3; })},
       {"palette missing", with([](auto& c) { c[0].data[9] = 3; })},
       {"no image data", with([](auto& c) { c.erase(c.begin() + 1, c.end() - 1); })},
       {"corrupt deflate", with([](auto& c) { for (auto& b : c[1].data) b ^= 0x5A; })},
-      {"unknown row filter", Assemble(WithImageData(chunks, badFilter))},
+      {"unknown row filter", Assemble(WithImageData(chunks, badFilter)), "filter"},
       {"too little image data", Assemble(WithImageData(chunks, shortData))},
       // A header that claims far more pixels than the file could hold.
-      {"huge", with([](auto& c) { c[0].data = {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0}; })},
-      {"over the size limit", with([](auto& c) { c[0].data = {0, 1, 0, 0, 0, 0, 0, 1, 8, 6, 0, 0, 0}; })},
+      {"huge", with([](auto& c) { c[0].data = {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0}; }), "cannot fit"},
+      {"over the size limit", with([](auto& c) { c[0].data = {0, 1, 0, 0, 0, 0, 0, 1, 8, 6, 0, 0, 0}; }), "limit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +287,7 @@ TEST(Png, DamagedFilesAreRefusedWithTheirReason) {
       std::string what = e.what();
       EXPECT_EQ(what.rfind("PNG bundle/x.png: ", 0), 0u) << what;
       EXPECT_GT(what.size(), std::string("PNG bundle/x.png: ").size() + 3) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
     }
   }
   EXPECT_EQ(Engine::DecodePng(good, "good").width, kW);  // the fixture itself is sound
