@@ -40,7 +40,7 @@ void GSClient::OnError(const std::string&) {
 
 void GSClient::OnReceiveMessage(Bytes&& message) {
   if (Stale("OnReceiveMessage")) return;
-  if (mClientBindLua) mClientBindLua->ReciveMessage(ALBasicProtocolPack::ALProtocolBuf(std::move(message)));
+  if (mClientBindLua) DeliverMessage(*mClientBindLua, std::move(message));
 }
 
 void GSClient::OnDisconnect() {

@@ -28,7 +28,7 @@ void LSClient::OnError(const std::string&) {
 }
 
 void LSClient::OnReceiveMessage(Bytes&& message) {
-  if (mClientBindLua) mClientBindLua->ReciveMessage(ALBasicProtocolPack::ALProtocolBuf(std::move(message)));
+  if (mClientBindLua) DeliverMessage(*mClientBindLua, std::move(message));
 }
 
 void LSClient::OnDisconnect() {

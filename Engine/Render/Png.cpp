@@ -1,11 +1,12 @@
 #include "Engine/Render/Png.h"
 
-#include <zlib.h>
+#include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -14,29 +15,22 @@ namespace Engine {
 
 namespace {
 
-const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+struct CtxFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
+struct BufferFree {
+  void operator()(void* p) const { std::free(p); }
+};
 
-std::uint32_t Get32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-  Put32(out, static_cast<std::uint32_t>(crc));
-}
-
-int Paeth(int a, int b, int c) {
-  int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
+constexpr std::uint32_t kMaxSide = 16384;
+// Text and profile chunks that the decoder keeps while reading; ours carry none of note.
+constexpr std::size_t kChunkCache = 8u << 20;
+// Deflate expands at most about 1032 times, and the smallest samples (1-bit gray) grow 32
+// times into RGBA: a header claiming more pixels than this cannot be backed by the file,
+// and is refused before the buffer for them is made.
+constexpr std::size_t kMaxGrowth = 1032 * 32;
 
 }  // namespace
 
@@ -50,31 +44,24 @@ void WritePng(const std::string& path, const PngImage& image) {
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
     throw std::runtime_error(fmt::format("PNG {}: image of {} x {} with {} bytes", path, image.width, image.height,
                                          image.rgba.size()));
-  std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-  std::vector<std::uint8_t> raw;
-  raw.reserve((stride + 1) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    raw.push_back(0);  // no filter
-    auto row = image.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride);
-    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-    throw std::runtime_error(fmt::format("PNG {}: compression failed", path));
-  packed.resize(packedSize);
-
-  std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
-  std::vector<std::uint8_t> header;
-  Put32(header, static_cast<std::uint32_t>(image.width));
-  Put32(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-  Chunk(out, "IHDR", header);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", {});
+  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) throw std::runtime_error(fmt::format("PNG {}: out of memory", path));
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<std::uint32_t>(image.width);
+  ihdr.height = static_cast<std::uint32_t>(image.height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  int err = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  if (!err) err = spng_set_ihdr(ctx.get(), &ihdr);
+  if (!err)
+    err = spng_encode_image(ctx.get(), image.rgba.data(), image.rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  std::size_t size = 0;
+  std::unique_ptr<void, BufferFree> out;
+  if (!err) out.reset(spng_get_png_buffer(ctx.get(), &size, &err));
+  if (err || !out) throw std::runtime_error(fmt::format("PNG {}: cannot encode: {}", path, spng_strerror(err)));
 
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  f.write(static_cast<const char*>(out.get()), static_cast<std::streamsize>(size));
   if (!f) throw std::runtime_error(fmt::format("PNG {}: cannot write the file", path));
 }
 
@@ -89,68 +76,33 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& origi
   auto fail = [&](const std::string& what) -> std::runtime_error {
     return std::runtime_error(fmt::format("PNG {}: {}", origin, what));
   };
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) throw fail("not a PNG file");
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) throw fail("not a PNG file");
+
+  Ctx ctx(spng_ctx_new(0));
+  if (!ctx) throw fail("out of memory");
+  auto check = [&](int err) {
+    if (err == SPNG_IO_EOF || err == SPNG_EOF) throw fail("the file is cut short");
+    if (err) throw fail(spng_strerror(err));
+  };
+  check(spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide));
+  check(spng_set_chunk_limits(ctx.get(), bytes.size(), kChunkCache));
+  check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
+  spng_ihdr ihdr{};
+  check(spng_get_ihdr(ctx.get(), &ihdr));
+  std::size_t size = 0;
+  check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size));
+  if (size / kMaxGrowth > bytes.size())
+    throw fail(fmt::format("{} x {} pixels cannot fit in {} bytes", ihdr.width, ihdr.height, bytes.size()));
 
   PngImage img;
-  int channels = 0;
-  std::vector<std::uint8_t> packed;
-  std::size_t at = 8;
-  bool ended = false;
-  while (!ended) {
-    if (at + 12 > bytes.size()) throw fail("truncated chunk");
-    std::uint32_t len = Get32(&bytes[at]);
-    if (len > bytes.size() - at - 12) throw fail("chunk longer than the file");
-    std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
-    const std::uint8_t* data = &bytes[at + 8];
-    if (type == "IHDR") {
-      if (len != 13) throw fail("bad IHDR");
-      img.width = static_cast<int>(Get32(data));
-      img.height = static_cast<int>(Get32(data + 4));
-      if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[12] != 0)
-        throw fail("only 8-bit RGB or RGBA without interlacing is read");
-      channels = data[9] == 6 ? 4 : 3;
-      if (img.width <= 0 || img.height <= 0 || img.width > 16384 || img.height > 16384) throw fail("bad size");
-    } else if (type == "IDAT") {
-      packed.insert(packed.end(), data, data + len);
-    } else if (type == "IEND") {
-      ended = true;
-    }
-    at += 12 + len;
-  }
-  if (!channels) throw fail("no IHDR");
-  std::size_t stride = static_cast<std::size_t>(img.width) * channels;
-  std::vector<std::uint8_t> raw((stride + 1) * img.height);
-  uLongf rawSize = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || rawSize != raw.size())
-    throw fail("corrupt image data");
-
-  std::vector<std::uint8_t> pixels(stride * img.height);
-  for (int y = 0; y < img.height; ++y) {
-    std::uint8_t filter = raw[y * (stride + 1)];
-    const std::uint8_t* in = &raw[y * (stride + 1) + 1];
-    std::uint8_t* row = &pixels[y * stride];
-    const std::uint8_t* up = y > 0 ? &pixels[(y - 1) * stride] : nullptr;
-    for (std::size_t i = 0; i < stride; ++i) {
-      int a = i >= static_cast<std::size_t>(channels) ? row[i - channels] : 0;
-      int b = up ? up[i] : 0;
-      int c = up && i >= static_cast<std::size_t>(channels) ? up[i - channels] : 0;
-      int pred = 0;
-      switch (filter) {
-        case 0: pred = 0; break;
-        case 1: pred = a; break;
-        case 2: pred = b; break;
-        case 3: pred = (a + b) / 2; break;
-        case 4: pred = Paeth(a, b, c); break;
-        default: throw fail(fmt::format("unknown row filter {}", filter));
-      }
-      row[i] = static_cast<std::uint8_t>(in[i] + pred);
-    }
-  }
-  img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
-  for (std::size_t p = 0; p < static_cast<std::size_t>(img.width) * img.height; ++p) {
-    for (int k = 0; k < 3; ++k) img.rgba[p * 4 + k] = pixels[p * channels + k];
-    img.rgba[p * 4 + 3] = channels == 4 ? pixels[p * 4 + 3] : 255;
-  }
+  img.width = static_cast<int>(ihdr.width);
+  img.height = static_cast<int>(ihdr.height);
+  img.rgba.resize(size);
+  check(spng_decode_image(ctx.get(), img.rgba.data(), img.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+  // The pixels can be complete before the file is: read on to IEND, so that a download cut
+  // short or a damaged checksum after the image data does not pass as a whole file.
+  check(spng_decode_chunks(ctx.get()));
   return img;
 }
 

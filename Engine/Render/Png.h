@@ -1,5 +1,6 @@
 #pragma once
-// PNG files of 8-bit RGBA pixels (screenshots, textures), written and read with zlib.
+// PNG files (screenshots, textures), read and written with libspng. Pixels in memory are
+// always 8-bit RGBA.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,9 +15,10 @@ struct PngImage {
   std::uint32_t At(int x, int y) const;
 };
 
-// Throws std::runtime_error naming the file when it cannot be written.
+// Writes 8-bit RGBA. Throws std::runtime_error naming the file when it cannot be written.
 void WritePng(const std::string& path, const PngImage& image);
-// 8-bit RGB or RGBA, not interlaced. Throws std::runtime_error naming the file and the fault.
+// Any colour type and bit depth, interlaced or not; 16-bit samples are cut to 8 bits and a
+// tRNS chunk becomes alpha. Throws std::runtime_error naming the file and the fault.
 PngImage ReadPng(const std::string& path);
 // The same from bytes in memory; `origin` names them in errors.
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& origin);

@@ -145,7 +145,9 @@ void CheckRelativePath(std::string_view relativePath, std::string_view origin) {
 }
 
 bool SameMD5(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  // Text that is no digest (empty, say, when nothing was hashed) matches nothing, not even
+  // the same text.
+  if (a.size() != 32 || b.size() != 32 || !AllHex(a) || !AllHex(b)) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Engine::Ascii::ToLower(a[i]) != Engine::Ascii::ToLower(b[i])) return false;
   return true;

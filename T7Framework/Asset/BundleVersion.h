@@ -88,7 +88,8 @@ inline constexpr std::string_view kBundleVersionFileTail = "]}";
 void CheckRelativePath(std::string_view relativePath, std::string_view origin);
 bool IsSafeRelativePath(std::string_view relativePath);
 
-// Whether two MD5 texts name the same digest (hexadecimal digits compared without case).
+// Whether two MD5 texts name the same digest: 32 hexadecimal digits each, compared without
+// case. Anything else names no digest and matches nothing.
 bool SameMD5(std::string_view a, std::string_view b);
 
 }  // namespace T7Framework::Asset

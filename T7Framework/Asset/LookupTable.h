@@ -26,6 +26,10 @@ namespace T7Framework::Asset {
 // Reads the text asset at `fullName` through Assets and returns its bytes when it exists
 // and passes `verify`; logs and answers null otherwise.
 Engine::Bundle::SharedBytes LoadTableFile(const std::string& fullName, bool (*verify)(flatbuffers::Verifier&));
+// The check LoadTableFile makes on the bytes it read: `bytes` when they pass `verify`;
+// logs naming `fullName` and answers null otherwise.
+Engine::Bundle::SharedBytes VerifiedTable(const std::string& fullName, Engine::Bundle::SharedBytes bytes,
+                                          bool (*verify)(flatbuffers::Verifier&));
 
 // A row: `Id` and one string field (read through `Field`).
 template <class SchemaRow, const flatbuffers::String* (SchemaRow::*Field)() const>

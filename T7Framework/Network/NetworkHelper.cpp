@@ -41,7 +41,7 @@ std::optional<std::string> VersionOf(const Json& doc) {
   return ScalarText(*it);
 }
 
-std::optional<Json> TryParse(const std::string& body) {
+std::optional<Json> TryParse(std::string_view body) {
   try {
     return Json::parse(body);
   } catch (const Json::exception&) {
@@ -87,6 +87,16 @@ Task<std::string> NetworkHelper::Post(std::string url, Engine::Net::FormFields p
   co_return std::string{};
 }
 
+std::optional<NetworkHelper::CdnLink> NetworkHelper::ReadCdnLink(std::string_view body) {
+  auto doc = TryParse(body);
+  auto version = doc ? VersionOf(*doc) : std::nullopt;
+  if (!version) return std::nullopt;
+  CdnLink link{std::move(*version), std::nullopt};
+  auto it = doc->find("next_version");
+  if (it != doc->end()) link.next = ScalarText(*it);
+  return link;
+}
+
 Task<std::string> NetworkHelper::RecursionCdnFile(std::string url, std::string cdnKey) {
   const std::string storeKey = VersionKey(cdnKey);
   std::string ver = Engine::Settings::HasKey(storeKey) ? Engine::Settings::GetString(storeKey) : std::string{};
@@ -94,10 +104,9 @@ Task<std::string> NetworkHelper::RecursionCdnFile(std::string url, std::string c
   if (ver.empty()) {
     std::string body = co_await Get(fmt::format("{}/latest.txt?t={}", url, LocalClockSeconds()));
     if (body.empty()) co_return std::string{};
-    auto doc = TryParse(body);
-    auto version = doc ? VersionOf(*doc) : std::nullopt;
-    if (!version) co_return std::string{};
-    Engine::Settings::SetString(storeKey, *version);
+    auto link = ReadCdnLink(body);
+    if (!link) co_return std::string{};
+    Engine::Settings::SetString(storeKey, link->version);
     co_return body;
   }
 
@@ -112,19 +121,15 @@ Task<std::string> NetworkHelper::RecursionCdnFile(std::string url, std::string c
   while (fetched.insert(next).second) {
     std::string body = co_await Get(url + "/" + Engine::Net::PercentEncode(next) + ".txt");
     if (body.empty()) break;
-    auto doc = TryParse(body);
-    auto version = doc ? VersionOf(*doc) : std::nullopt;
-    if (!version) {
+    auto link = ReadCdnLink(body);
+    if (!link) {
       if (content.empty()) content = std::move(body);
       break;
     }
     content = std::move(body);
-    ver = *version;
-    auto it = doc->find("next_version");
-    if (it == doc->end()) break;
-    auto nextText = ScalarText(*it);
-    if (!nextText) break;
-    next = *nextText;
+    ver = std::move(link->version);
+    if (!link->next) break;
+    next = std::move(*link->next);
   }
   if (!ver.empty()) Engine::Settings::SetString(storeKey, ver);
   co_return content;

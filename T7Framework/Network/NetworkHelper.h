@@ -16,8 +16,10 @@
 // Frame thread only (IsExist blocks the calling thread for up to its time-out).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ALBasicProtocolPack/ALProtocolBuf.h"
@@ -43,6 +45,15 @@ class NetworkHelper {
   // The newest document reachable in the CDN directory `url` (no trailing "/"), or empty
   // text when nothing could be fetched.
   static Engine::Async::Task<std::string> RecursionCdnFile(std::string url, std::string cdnKey);
+
+  // What RecursionCdnFile reads from each document of a chain: its version and the one it
+  // names next (none when "next_version" is missing or not a scalar). nullopt when the body
+  // is not a JSON object with a scalar "version".
+  struct CdnLink {
+    std::string version;
+    std::optional<std::string> next;
+  };
+  static std::optional<CdnLink> ReadCdnLink(std::string_view body);
 
   // HEAD with a time-out, answered on the calling thread: true only for status 200.
   static bool IsExist(const std::string& fileUrl, int timeOutMs);

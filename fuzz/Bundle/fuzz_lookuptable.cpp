@@ -1,17 +1,18 @@
 // The packed UI lookup tables as they arrive in the configuration bundle: a buffer that
-// passes the verifier is read in full (every row, every field, the key lookup).
+// passes the loader's verification is read in full (every row, every field, the key lookup).
 #include <cstdlib>
 
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Asset/SpriteIdToURLConfig.h"
+#include "fuzz/support/Quiet.h"
 
 using namespace T7Framework::Asset;
 
 template <class Traits, class Field>
 void ReadAll(const Engine::Bundle::SharedBytes& bytes, Field field) {
-  flatbuffers::Verifier verifier(bytes->data(), bytes->size());
-  if (!Traits::Verify(verifier)) return;
-  LookupTable<Traits> table(bytes);
+  auto verified = VerifiedTable(Traits::kFileName, bytes, &Traits::Verify);
+  if (!verified) return;
+  LookupTable<Traits> table(verified);
   for (int i = 0; i < table.DatasLength(); ++i) {
     auto row = table.Datas(i);
     if (auto text = field(row)) (void)text->size();

@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "Engine/Core/Application.h"
@@ -41,6 +43,39 @@ TEST_F(AssetVersionManagerTest, FirstStartCopiesThePackagedManifest) {
   EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(Avm().ContainsBundle("A"));
   EXPECT_FALSE(Avm().ContainsBundle("c"));
+}
+
+// The file size limit binds root too, unlike permissions, so it stands in for a full disk.
+TEST_F(AssetVersionManagerTest, AManifestThatCannotBeWrittenLeavesTheOldOne) {
+  Package({a, b});
+  Await(Avm().Analysis());
+  const std::string old = ReadFile(persistent / "internal.json");
+  for (int i = 0; i < 64; ++i) Avm().UpdateBundles.push_back(EntryOf(Bundle{"more/" + std::to_string(i), "x"}));
+
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string error;
+  try {
+    Avm().RefreshBundleVersionFile();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_NE(error.find("write failed"), std::string::npos) << error;
+  EXPECT_NE(error.find("internal.json"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), old);
+  for (const auto& entry : fs::directory_iterator(persistent.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
+
+  // With room again the same call writes the whole list.
+  Avm().RefreshBundleVersionFile();
+  EXPECT_NE(ReadFile(persistent / "internal.json").find("more/63"), std::string::npos);
 }
 
 TEST_F(AssetVersionManagerTest, ANewClientBuildWipesTheDownloadedBundles) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "T7Framework/ScriptContracts/ScriptHost.h"
 #include "tests/support/LanguageFixture.h"
@@ -59,6 +63,66 @@ TEST_F(LanguageTest, KeysAreDataNotSql) {
 
   SQLite::Database db((persistent / "lang.a").string(), SQLite::OPEN_READONLY);
   EXPECT_EQ(db.execAndGet("SELECT count(*) FROM en").getInt(), 2);
+}
+
+// The launch table takes the stored code as its table name unchecked: a quote in it must
+// name a table, never end the name inside the query.
+TEST_F(LanguageTest, TableNamesWithQuotesAreNamesNotSql) {
+  const std::string injected = "en\" WHERE 0 UNION SELECT 'injected' --";
+  struct Case {
+    std::string code;
+    Tables tables;
+    const char* text;
+  } cases[] = {
+      {"e\"n", {{"e\"n", {{"tips", "quoted"}}}, {"en", {{"tips", "english"}}}}, "quoted"},
+      {"\"", {{"\"", {{"tips", "just a quote"}}}, {"en", {{"tips", "english"}}}}, "just a quote"},
+      {injected, {{injected, {{"tips", "named so"}}}, {"en", {{"tips", "english"}}}}, "named so"},
+      {injected, {{"en", {{"tips", "english"}}}}, "english"},  // no such table: the default's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Store(c.code);
+    t7test::WriteLanguageTable(streaming / "Loading" / "language.bytes", c.tables);
+    Language::InitForLoading();
+    ASSERT_TRUE(Language::IsOpen());
+    EXPECT_EQ(Language::Get("tips"), c.text);
+    EXPECT_FALSE(Logged(Engine::LogType::Error, "syntax error"));
+  }
+}
+
+// The file size limit binds root too, unlike permissions, so it stands in for a full disk.
+TEST_F(LanguageTest, WorkingCopyOnAFullDiskFailsClearlyAndLosesNothing) {
+  Downloaded("en", {{"en", {{"big", std::string(256 * 1024, 'x')}, {"small", "v"}}}});
+  const auto table = t7test::ReadBytes(persistent / "languages" / "en");
+  EXPECT_EQ(Language::Get("small"), "v");
+
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string error;
+  try {
+    Language::Init();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  const std::string answer = Language::Get("Other_Key");  // tries again, and fails the same way
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_NE(error.find("write failed"), std::string::npos) << error;
+  EXPECT_NE(error.find("lang.a"), std::string::npos) << error;
+  EXPECT_EQ(answer, "other_key");
+  EXPECT_FALSE(Language::IsOpen());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(persistent.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
+  EXPECT_EQ(t7test::ReadBytes(persistent / "languages" / "en"), table);
+
+  // With room again, the table opens as before.
+  EXPECT_EQ(Language::Get("small"), "v");
+  EXPECT_TRUE(Language::IsOpen());
 }
 
 TEST_F(LanguageTest, StoredLanguageWithHyphenOpensUnderscoreTable) {

@@ -28,8 +28,11 @@ inline void WriteLanguageTable(const std::filesystem::path& file, const Tables& 
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   SQLite::Transaction tx(db);
   for (auto& [name, rows] : tables) {
-    db.exec("CREATE TABLE \"" + name + "\" (Id TEXT PRIMARY KEY, Langugae TEXT)");
-    SQLite::Statement ins(db, "INSERT INTO \"" + name + "\" VALUES (?, ?)");
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += '"';
+    db.exec("CREATE TABLE " + quoted + " (Id TEXT PRIMARY KEY, Langugae TEXT)");
+    SQLite::Statement ins(db, "INSERT INTO " + quoted + " VALUES (?, ?)");
     for (auto& [id, text] : rows) {
       ins.bind(1, id);
       if (text)

@@ -18,6 +18,10 @@ Engine::Async::Task<bool> PHP_AreaMap::Query() {
   const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, "ls_cdn_area_map");
   if (body.empty()) co_return false;
 
+  co_return Parse(body);
+}
+
+bool PHP_AreaMap::Parse(std::string_view body) {
   const Json doc = ParseDocument(body, WHAT);
   const Json areas = ParseDocument(TextOf(Member(doc, "config", WHAT)), "PHP_AreaMap config");
   if (!areas.is_object())
@@ -34,7 +38,7 @@ Engine::Async::Task<bool> PHP_AreaMap::Query() {
   DefaultArea = defaultArea;
   areaIds = std::move(ids);
   areaNames = std::move(names);
-  co_return true;
+  return true;
 }
 
 std::int32_t PHP_AreaMap::GetAreaId(const std::string& areaName) {

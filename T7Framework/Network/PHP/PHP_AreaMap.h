@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
@@ -21,6 +22,8 @@ class PHP_AreaMap {
   static inline std::int32_t DefaultArea = 0;
 
   static Engine::Async::Task<bool> Query();
+  // What Query does with the fetched document (not empty): the same answer, the same throws.
+  static bool Parse(std::string_view body);
 
   // -1 for an unknown name.
   static std::int32_t GetAreaId(const std::string& areaName);

@@ -103,7 +103,10 @@ Engine::Async::Task<bool> PHP_ClientConfig::Query() {
   const std::string directory = Directory(PHP_URL::GetCdn());
   const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, CacheKey());
   if (body.empty()) co_return false;
+  co_return Parse(body);
+}
 
+bool PHP_ClientConfig::Parse(std::string_view body) {
   // Everything is read into fresh tables first, so a document that fails half-way leaves
   // the previous configuration whole.
   const Json doc = ParseDocument(body, WHAT);
@@ -152,7 +155,7 @@ Engine::Async::Task<bool> PHP_ClientConfig::Query() {
   mAssociationLit = std::move(associations);
   mWebPay = std::move(webPay);
   mEvaluation = std::move(evaluation);
-  co_return true;
+  return true;
 }
 
 std::string PHP_ClientConfig::Get(const std::string& key) {

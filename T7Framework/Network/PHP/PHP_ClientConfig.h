@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
@@ -37,6 +38,8 @@ class PHP_ClientConfig {
   };
 
   static Engine::Async::Task<bool> Query();
+  // What Query does with the fetched document (not empty): the same answer, the same throws.
+  static bool Parse(std::string_view body);
 
   // The value under `key`, or empty text.
   static std::string Get(const std::string& key);

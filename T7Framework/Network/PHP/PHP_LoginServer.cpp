@@ -50,9 +50,13 @@ Engine::Async::Task<bool> PHP_LoginServer::Query(std::int32_t areaId) {
   const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, fmt::format("ls_cdn_{}_login_server", areaId));
   if (body.empty()) co_return false;
 
+  co_return Parse(body, areaId);
+}
+
+bool PHP_LoginServer::Parse(std::string_view body, std::int32_t areaId) {
   const Json doc = ParseDocument(body, WHAT);
   const Json& config = Member(doc, "config", WHAT);
-  if (config.is_null()) co_return false;
+  if (config.is_null()) return false;
   if (!config.is_object()) throw DocumentError(fmt::format("{}: \"config\" is {}, not an object", WHAT, config.type_name()));
 
   auto server = std::make_shared<LoginServer>();
@@ -65,7 +69,7 @@ Engine::Async::Task<bool> PHP_LoginServer::Query(std::int32_t areaId) {
   server->loopLSIpList = FieldText(config, "loopLSIpList");
   server->BuildStandbyList();
   lookup[areaId] = std::move(server);
-  co_return true;
+  return true;
 }
 
 std::shared_ptr<LoginServer> PHP_LoginServer::GetLoginServer(std::int32_t areaId) {

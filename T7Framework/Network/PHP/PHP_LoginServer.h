@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
@@ -42,6 +43,8 @@ class LoginServer {
 class PHP_LoginServer {
  public:
   static Engine::Async::Task<bool> Query(std::int32_t areaId);
+  // What Query does with the fetched document (not empty): the same answer, the same throws.
+  static bool Parse(std::string_view body, std::int32_t areaId);
   // Null for an area that has none.
   static std::shared_ptr<LoginServer> GetLoginServer(std::int32_t areaId);
   static void Clear();

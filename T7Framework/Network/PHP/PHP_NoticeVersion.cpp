@@ -26,6 +26,10 @@ Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
   const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, "ls_cdn_notice_version");
   if (body.empty()) co_return false;
 
+  co_return Parse(body);
+}
+
+bool PHP_NoticeVersion::Parse(std::string_view body) {
   const Json doc = ParseDocument(body, WHAT);
   const Json& config = Member(doc, "config", WHAT);
   if (!config.is_array()) throw DocumentError(fmt::format("{}: \"config\" is {}, not an array", WHAT, config.type_name()));
@@ -55,7 +59,7 @@ Engine::Async::Task<bool> PHP_NoticeVersion::Query() {
     // A damaged entry only ends the walk; the notices read before it stand.
     detail::LogW("{0}", std::string(e.what()));
   }
-  co_return !Content.empty();
+  return !Content.empty();
 }
 
 std::string PHP_NoticeVersion::GetContent(const std::string& langType) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "Engine/Core/ProcessState.h"
 #include "Engine/Async/Task.h"
@@ -24,6 +25,8 @@ class PHP_NoticeVersion {
   static inline std::map<std::string, std::string> ContentLookup;
 
   static Engine::Async::Task<bool> Query();
+  // What Query does with the fetched document (not empty): the same answer, the same throws.
+  static bool Parse(std::string_view body);
   // The notice for that language, else Content.
   static std::string GetContent(const std::string& langType);
 

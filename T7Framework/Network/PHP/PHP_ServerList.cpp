@@ -41,6 +41,10 @@ Engine::Async::Task<bool> PHP_ServerList::Query(std::int32_t areaId) {
   const std::string body = co_await NetworkHelper::RecursionCdnFile(directory, fmt::format("ls_cdn_{}_server_list", areaId));
   if (body.empty()) co_return false;
 
+  co_return Parse(body, areaId);
+}
+
+bool PHP_ServerList::Parse(std::string_view body, std::int32_t areaId) {
   const Json doc = ParseDocument(body, WHAT);
   const Json& config = Member(doc, "config", WHAT);
   if (!config.is_array()) throw DocumentError(fmt::format("{}: \"config\" is {}, not an array", WHAT, config.type_name()));
@@ -58,7 +62,7 @@ Engine::Async::Task<bool> PHP_ServerList::Query(std::int32_t areaId) {
   if (!list) list = std::make_shared<List>();
   *list = std::move(servers);
   map[areaId] = std::move(byId);
-  co_return true;
+  return true;
 }
 
 std::shared_ptr<PHP_ServerList::List> PHP_ServerList::GetServerList(std::int32_t areaId) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
@@ -46,6 +47,8 @@ class PHP_ServerList {
   using List = std::vector<ServerPtr>;
 
   static Engine::Async::Task<bool> Query(std::int32_t areaId);
+  // What Query does with the fetched document (not empty): the same answer, the same throws.
+  static bool Parse(std::string_view body, std::int32_t areaId);
   // Null for an area never queried.
   static std::shared_ptr<List> GetServerList(std::int32_t areaId);
   static ServerPtr GetServer(std::int32_t areaId, std::int32_t serverId);
