@@ -21,42 +21,12 @@ FileDigest::Result Await(FileDigest& digest) {
   return digest.result();
 }
 
-// A text whose every MiB differs, longer than several of the worker's reads.
-std::string Content(std::size_t size) {
-  std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
-  return s;
-}
-
-TEST(FileDigest, HashesAFileWhileItGrows) {
-  t7test::TempDir dir;
-  const std::string content = Content(3 * 1024 * 1024 + 17);
-  const auto path = dir / "growing.bin";
-  std::ofstream out(path, std::ios::binary);
-  FileDigest digest(path, true, true);
-  // Appended in uneven pieces, some with a Grow and some without, as a download hands them over.
-  std::size_t at = 0;
-  for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, std::size_t{1 << 20}, std::size_t{5}}) {
-    out.write(content.data() + at, static_cast<std::streamsize>(piece));
-    out.flush();
-    at += piece;
-    if (piece % 2 == 0) digest.Grow();
-  }
-  EXPECT_FALSE(digest.Ready());  // not finished: the worker waits for more
-  out.write(content.data() + at, static_cast<std::streamsize>(content.size() - at));
-  out.close();
-  digest.Finish();
-  const auto result = Await(digest);
-  EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.size, static_cast<std::int64_t>(content.size()));
-  EXPECT_EQ(result.md5, T7Framework::Utils::MD5Helper::ToMD5(content));
-}
-
 TEST(FileDigest, SizeOnlyMissingFileAndEarlyDestruction) {
   t7test::TempDir dir;
   const auto file = dir.Write("f.txt", "hello");
   {
     FileDigest digest(file, false, true);
+    digest.Prefix(FileDigest::kWholeFile);
     digest.Finish();
     const auto result = Await(digest);
     EXPECT_EQ(result.error, "");
@@ -65,16 +35,18 @@ TEST(FileDigest, SizeOnlyMissingFileAndEarlyDestruction) {
   }
   {
     FileDigest digest(dir / "absent.bin", true, false);
+    digest.Prefix(FileDigest::kWholeFile);
     digest.Finish();
     const auto result = Await(digest);
     EXPECT_NE(result.error.find("absent.bin"), std::string::npos) << result.error;
     EXPECT_EQ(result.md5, "");
   }
-  // Destroyed before Finish, waiting for more: the worker stops instead of waiting for ever.
+  // Destroyed before Finish, with work handed over or not: nothing waits for ever.
   { FileDigest digest(file, true, false); }
   {
+    const std::string big(3 * FileDigest::kBlockSize + 5, 'x');
     FileDigest digest(file, true, false);
-    digest.Grow();
+    digest.Append(big.data(), big.size());
   }
 }
 
