@@ -129,7 +129,13 @@ struct Stack<bool> {
     return 1;
   }
   static bool Is(lua_State* L, int idx) { return lua_isboolean(L, idx); }
-  static bool Get(lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+  // nil (or nothing) reads as false, the way an absent flag does; any other type is a
+  // mistake that truthiness would hide (0 and "false" are true in Lua).
+  static bool Get(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return false;
+    if (!lua_isboolean(L, idx)) throw ConversionError("boolean");
+    return lua_toboolean(L, idx) != 0;
+  }
 };
 
 template <class T>
@@ -211,6 +217,11 @@ struct Stack<E> {
 namespace detail {
 // A number as Lua's tostring writes it, without asking Lua to allocate.
 std::string NumberText(lua_State* L, int idx);
+// "field 'name'" for a string key, "item 3" for an integer key: how messages name a part
+// of a table.
+std::string KeyTextAt(lua_State* L, int idx);
+// "<part>: X expected, got Y" for a conversion of the value at idx that failed.
+std::string PartError(const std::string& part, lua_State* L, int idx, const ConversionError& e);
 }  // namespace detail
 
 template <>
@@ -342,7 +353,13 @@ struct Stack<std::vector<T>> {
     out.reserve(n);
     for (std::size_t i = 1; i <= n; ++i) {
       lua_rawgeti(L, idx, static_cast<lua_Integer>(i));
-      out.push_back(Stack<T>::Get(L, -1));
+      try {
+        out.push_back(Stack<T>::Get(L, -1));
+      } catch (const ConversionError& e) {
+        std::string reason = detail::PartError("item " + std::to_string(i), L, -1, e);
+        lua_pop(L, 1);
+        throw ConversionError::Plain(std::move(reason));
+      }
       lua_pop(L, 1);
     }
     return out;
@@ -369,7 +386,16 @@ struct MapStack {
     M out;
     lua_pushnil(L);
     while (lua_next(L, idx)) {  // [-1] value, [-2] key
-      if (Stack<K>::Is(L, -2)) out.emplace(Stack<K>::Get(L, -2), Stack<V>::Get(L, -1));
+      if (Stack<K>::Is(L, -2)) {
+        try {
+          K key = Stack<K>::Get(L, -2);
+          out.emplace(std::move(key), Stack<V>::Get(L, -1));
+        } catch (const ConversionError& e) {
+          std::string reason = detail::PartError(detail::KeyTextAt(L, -2), L, -1, e);
+          lua_pop(L, 2);
+          throw ConversionError::Plain(std::move(reason));
+        }
+      }
       lua_pop(L, 1);
     }
     return out;

@@ -74,12 +74,16 @@ int GetTableFn(lua_State* L) {
 
 void GetField(lua_State* L, int tidx) {
   tidx = lua_absindex(L, tidx);
-  lua_pushvalue(L, -1);                                // [-1] key, [-2] key
-  if (lua_rawget(L, tidx) != LUA_TNIL || !lua_getmetatable(L, tidx)) {
-    lua_remove(L, -2);                                 // [-1] value
-    return;
+  if (lua_istable(L, tidx)) {
+    lua_pushvalue(L, -1);                              // [-1] key, [-2] key
+    if (lua_rawget(L, tidx) != LUA_TNIL || !lua_getmetatable(L, tidx)) {
+      lua_remove(L, -2);                               // [-1] value
+      return;
+    }
+    lua_pop(L, 2);                                     // [-1] key
   }
-  lua_pop(L, 2);                                       // [-1] key
+  // A raw read of anything but a table is undefined in the C API; Lua's own indexing
+  // (metamethods, or "attempt to index a number value") runs protected instead.
   lua_pushcfunction(L, GetTableFn);
   lua_pushvalue(L, tidx);
   lua_pushvalue(L, -3);                                // [-1] key, [-2] table, [-3] fn, [-4] key

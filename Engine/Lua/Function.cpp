@@ -17,6 +17,24 @@ std::string NumberText(lua_State* L, int idx) {
   return s;
 }
 
+std::string KeyTextAt(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, idx, &len);
+    return "field '" + std::string(s, len) + "'";
+  }
+  if (lua_type(L, idx) == LUA_TNUMBER) return "item " + NumberText(L, idx);
+  return "field of type " + TypeNameAt(L, idx);
+}
+
+std::string PartError(const std::string& part, lua_State* L, int idx, const ConversionError& e) {
+  return part + ": " + (e.plain ? e.text : e.text + " expected, got " + TypeNameAt(L, idx));
+}
+
+std::string OutOfRange(lua_Integer v, lua_Integer min, lua_Integer max) {
+  return "number " + std::to_string(v) + " out of range " + std::to_string(min) + ".." + std::to_string(max);
+}
+
 namespace {
 std::string CurrentName(lua_State* L) {
   const char* n = lua_tostring(L, lua_upvalueindex(2));

@@ -1,0 +1,104 @@
+// What the binding layer does with script values of the wrong type or size: a catchable
+// script error naming the field or argument and what it expected, never a crash and never
+// a silently changed value.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Lua/Lua.h"
+
+using namespace Engine::Lua;
+
+namespace {
+
+class LuaChecks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L = env.L();
+    StaticClass(L, "Sized")
+        .Static("i8", [](std::int8_t v) { return static_cast<int>(v); })
+        .Static("u8", [](std::uint8_t v) { return static_cast<int>(v); })
+        .Static("i16", [](std::int16_t v) { return static_cast<int>(v); })
+        .Static("u16", [](std::uint16_t v) { return static_cast<int>(v); })
+        .Static("i32", [](std::int32_t v) { return static_cast<lua_Integer>(v); })
+        .Static("u32", [](std::uint32_t v) { return static_cast<lua_Integer>(v); })
+        .Static("i64", [](std::int64_t v) { return v; })
+        .Static("at", [](const std::string&, std::uint16_t) { return true; })
+        .Static("bytes", [](const Bytes& b) { return static_cast<int>(b.size()); })
+        .Static("sum", [](const std::vector<int>& v) { return static_cast<int>(v.size()); })
+        .Static("count", [](const std::map<std::string, int>& m) { return static_cast<int>(m.size()); })
+        .Static("flag", [](bool b) { return b; });
+    logId = Engine::Debug::Subscribe([this](const std::string& m, const std::string&, Engine::LogType t) {
+      if (t == Engine::LogType::Error) errors.push_back(m);
+    });
+  }
+  void TearDown() override {
+    Engine::Debug::Unsubscribe(logId);
+  }
+  // The error a protected call of `call` reports, or its result as text.
+  std::string Outcome(const std::string& call) {
+    return env.Eval<std::string>("local ok, r = pcall(function() return " + call + " end)\n"
+                                 "return ok and 'ok ' .. tostring(r) or r",
+                                 "test");
+  }
+
+  Env env;
+  lua_State* L = nullptr;
+  static inline std::uint8_t small = 0;
+  std::vector<std::string> errors;
+  int logId = 0;
+};
+
+TEST_F(LuaChecks, WrongTypedFieldsAreNamedScriptErrors) {
+  Table t = env.Eval<Table>("return { class = 'x', n = 'z', f = 1, [2] = true, sub = {} }", "test");
+  struct Case {
+    std::function<void()> read;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { t.Get<Table>("class"); }, "bad field 'class' (table expected, got string)"},
+      {[&] { t.Get<int>("n"); }, "bad field 'n' (number expected, got string)"},
+      {[&] { t.Get<Function>("f"); }, "bad field 'f' (function expected, got number)"},
+      {[&] { t.Get<std::string>(2); }, "bad item 2 (string expected, got boolean)"},
+      {[&] { t.Get<std::vector<int>>("class"); }, "bad field 'class' (table expected, got string)"},
+      {[&] { t.Get<std::optional<Table>>("n"); }, "bad field 'n' (table expected, got string)"},
+      // A handle made from a plain value that is not a table.
+      {[&] { Table(t.Get<Ref>("f")).Get<int>("x"); }, "table expected, got number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Contract);
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  // Absent fields stay allowed where nothing or an empty handle is a valid answer.
+  EXPECT_FALSE(t.Get<std::optional<int>>("missing"));
+  EXPECT_FALSE(t.Get<Table>("missing").Valid());
+  EXPECT_FALSE(t.Get<Function>("missing").Valid());
+  EXPECT_EQ(t.Get<Table>("sub").Length(), 0u);
+}
+
+TEST_F(LuaChecks, WrongTypedArgumentsNameThePartThatIsWrong) {
+  struct Case {
+    const char* call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Sized.sum({1, 'x'})", "bad argument #1 to 'sum' (item 2: number expected, got string)"},
+      {"Sized.count({a = 1, b = {}})", "bad argument #1 to 'count' (field 'b': number expected, got table)"},
+      {"Sized.flag(0)", "bad argument #1 to 'flag' (boolean expected, got number)"},
+      {"Sized.flag('false')", "bad argument #1 to 'flag' (boolean expected, got string)"},
+  };
+  for (const auto& c : cases) EXPECT_NE(Outcome(c.call).find(c.message), std::string::npos) << Outcome(c.call);
+  EXPECT_EQ(Outcome("Sized.flag(nil)"), "ok false");
+  EXPECT_EQ(Outcome("Sized.bytes({255, -1, 0})"), "ok 3");
+}
+
+}  // namespace
