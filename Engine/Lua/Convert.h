@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,30 @@ struct Stack<std::shared_ptr<T>> {
 
 // ---- scalars
 
+namespace detail {
+// What a parameter of N bytes accepts: the union of the signed and the unsigned range, since
+// scripts write one byte as 255 or as -1 alike. Wider than 8 bytes cannot be reached from a
+// lua_Integer, so those accept everything.
+template <std::size_t N>
+struct WidthRange {
+  static constexpr bool kAll = N >= sizeof(lua_Integer);
+  static constexpr lua_Integer kMin = kAll ? 0 : -(lua_Integer{1} << (N * 8 - 1));
+  static constexpr lua_Integer kMax = kAll ? 0 : (lua_Integer{1} << (N * 8)) - 1;
+};
+
+std::string OutOfRange(lua_Integer v, lua_Integer min, lua_Integer max);
+
+template <class T>
+T Narrow(lua_Integer v) {
+  using R = WidthRange<sizeof(T)>;
+  if constexpr (!R::kAll) {
+    if (v < R::kMin || v > R::kMax) throw ConversionError::Plain(OutOfRange(v, R::kMin, R::kMax));
+  }
+  // Two's complement: -1 becomes 0xff.. in an unsigned type, 255 becomes -1 in a signed byte.
+  return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<std::uint64_t>(v)));
+}
+}  // namespace detail
+
 template <>
 struct Stack<bool> {
   static int Push(lua_State* L, bool v) {
@@ -158,7 +183,7 @@ struct Stack<T> {
       if (lua_type(L, idx) == LUA_TNUMBER) throw ConversionError::Plain("number has no integer representation");
       throw ConversionError("number");
     }
-    return static_cast<T>(v);
+    return detail::Narrow<T>(v);
   }
 };
 
@@ -174,6 +199,12 @@ struct Stack<T> {
     int ok = 0;
     lua_Number v = lua_tonumberx(L, idx, &ok);
     if (!ok) throw ConversionError("number");
+    // A finite double beyond a narrower type's range has no value there (undefined in
+    // C++); it goes to the infinity IEEE rounding would give.
+    if constexpr (sizeof(T) < sizeof(lua_Number)) {
+      if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::infinity();
+      if (v < std::numeric_limits<T>::lowest()) return -std::numeric_limits<T>::infinity();
+    }
     return static_cast<T>(v);
   }
 };
@@ -208,7 +239,7 @@ struct Stack<E> {
       }
       throw ConversionError::Plain("invalid value '" + std::string(name) + "', expected one of " + valid);
     }
-    return static_cast<E>(Stack<lua_Integer>::Get(L, idx));
+    return static_cast<E>(Stack<std::underlying_type_t<E>>::Get(L, idx));
   }
 };
 
@@ -311,6 +342,9 @@ struct Stack<Bytes> {
       lua_Integer b = lua_tointegerx(L, -1, &ok);
       lua_pop(L, 1);
       if (!ok) throw ConversionError::Plain("byte table holds a non-integer at index " + std::to_string(i + 1));
+      if (b < -128 || b > 255)
+        throw ConversionError::Plain("byte table holds " + std::to_string(b) + " at index " + std::to_string(i + 1) +
+                                     " (accepted -128..255)");
       out[i] = static_cast<std::uint8_t>(b);
     }
     return out;

@@ -31,7 +31,9 @@ class LuaChecks : public ::testing::Test {
         .Static("bytes", [](const Bytes& b) { return static_cast<int>(b.size()); })
         .Static("sum", [](const std::vector<int>& v) { return static_cast<int>(v.size()); })
         .Static("count", [](const std::map<std::string, int>& m) { return static_cast<int>(m.size()); })
-        .Static("flag", [](bool b) { return b; });
+        .Static("flag", [](bool b) { return b; })
+        .Static("ratio", [](float f) { return static_cast<double>(f); })
+        .StaticProperty("small", [] { return small; }, [](std::uint8_t v) { small = v; });
     logId = Engine::Debug::Subscribe([this](const std::string& m, const std::string&, Engine::LogType t) {
       if (t == Engine::LogType::Error) errors.push_back(m);
     });
@@ -93,12 +95,57 @@ TEST_F(LuaChecks, WrongTypedArgumentsNameThePartThatIsWrong) {
   const Case cases[] = {
       {"Sized.sum({1, 'x'})", "bad argument #1 to 'sum' (item 2: number expected, got string)"},
       {"Sized.count({a = 1, b = {}})", "bad argument #1 to 'count' (field 'b': number expected, got table)"},
+      {"Sized.bytes({1, 300})", "bad argument #1 to 'bytes' (byte table holds 300 at index 2 (accepted -128..255))"},
       {"Sized.flag(0)", "bad argument #1 to 'flag' (boolean expected, got number)"},
       {"Sized.flag('false')", "bad argument #1 to 'flag' (boolean expected, got string)"},
   };
   for (const auto& c : cases) EXPECT_NE(Outcome(c.call).find(c.message), std::string::npos) << Outcome(c.call);
   EXPECT_EQ(Outcome("Sized.flag(nil)"), "ok false");
   EXPECT_EQ(Outcome("Sized.bytes({255, -1, 0})"), "ok 3");
+  EXPECT_EQ(Outcome("Sized.ratio(1e300)"), "ok inf");
+}
+
+TEST_F(LuaChecks, SizedIntegersAcceptTheUnionOfTheirSignedAndUnsignedRange) {
+  struct Case {
+    const char* call;
+    const char* outcome;  // "ok <result>" or a part of the error
+  };
+  const Case cases[] = {
+      {"Sized.u8(255)", "ok 255"},
+      {"Sized.u8(-1)", "ok 255"},
+      {"Sized.i8(255)", "ok -1"},
+      {"Sized.i8(-128)", "ok -128"},
+      {"Sized.u8(300)", "bad argument #1 to 'u8' (number 300 out of range -128..255)"},
+      {"Sized.i8(-129)", "bad argument #1 to 'i8' (number -129 out of range -128..255)"},
+      {"Sized.i16(70000)", "bad argument #1 to 'i16' (number 70000 out of range -32768..65535)"},
+      {"Sized.u16(65535)", "ok 65535"},
+      {"Sized.i16(65535)", "ok -1"},
+      {"Sized.at('x', 65536)", "bad argument #2 to 'at' (number 65536 out of range -32768..65535)"},
+      {"Sized.i32(2^32 + 3)", "bad argument #1 to 'i32' (number 4294967299 out of range -2147483648..4294967295)"},
+      {"Sized.u32(4294967295)", "ok 4294967295"},
+      {"Sized.u32(-2147483648)", "ok 2147483648"},
+      {"Sized.u32(-2147483649)", "out of range -2147483648..4294967295"},
+      {"Sized.i64(math.mininteger)", "ok -9223372036854775808"},
+      {"Sized.i64(2^53)", "ok 9007199254740992"},
+      {"Sized.i64(2^63)", "bad argument #1 to 'i64' (number has no integer representation)"},
+      {"Sized.u8(1.5)", "bad argument #1 to 'u8' (number has no integer representation)"},
+      {"Sized.u8(0/0)", "number has no integer representation"},
+      {"Sized.u8(math.huge)", "number has no integer representation"},
+      {"Sized.u8('7')", "ok 7"},
+      {"Sized.u8(7.0)", "ok 7"},
+  };
+  for (const auto& c : cases) {
+    std::string got = Outcome(c.call);
+    if (std::string(c.outcome).starts_with("ok "))
+      EXPECT_EQ(got, c.outcome) << c.call;
+    else
+      EXPECT_NE(got.find(c.outcome), std::string::npos) << c.call << ": " << got;
+  }
+  // Property setters check the same way and keep the old value.
+  small = 9;
+  EXPECT_NE(Outcome("(function() Sized.small = 256 end)()").find("bad value for property 'small' (number 256 out of range"),
+            std::string::npos);
+  EXPECT_EQ(small, 9);
 }
 
 }  // namespace
