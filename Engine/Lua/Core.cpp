@@ -1,6 +1,11 @@
 #include "Engine/Lua/Core.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Lua/Stack.h"
 
 namespace Engine::Lua {
 
@@ -89,6 +94,26 @@ void GetField(lua_State* L, int tidx) {
   lua_pushvalue(L, -3);                                // [-1] key, [-2] table, [-3] fn, [-4] key
   PCall(L, 2, 1);                                      // [-1] value, [-2] key
   lua_remove(L, -2);
+}
+
+bool StackChecksByDefault() {
+#ifndef NDEBUG
+  return true;
+#else
+  const char* flag = std::getenv("T7_LUA_STACK_CHECKS");
+  return flag && *flag;
+#endif
+}
+
+void ReportStackImbalance(const char* what, int delta) noexcept {
+  try {
+    int n = delta < 0 ? -delta : delta;
+    Engine::Debug::LogError(std::string("Lua stack: '") + what + "' " + (delta > 0 ? "left " : "took ") +
+                            std::to_string(n) + (n == 1 ? " value" : " values") + (delta > 0 ? " on" : " off") +
+                            " the stack");
+  } catch (...) {
+    // A report that cannot be written must not turn into a second fault.
+  }
 }
 
 namespace detail {

@@ -50,6 +50,11 @@ std::string ArgumentError(lua_State* L, int slot, int first, bool method, const 
   return "bad argument #" + std::to_string(number) + " to '" + name + "' (" + reason + ")";
 }
 
+void CheckResults(lua_State* L, int base, int results) {
+  int delta = lua_gettop(L) - base - results;
+  if (delta != 0) ReportStackImbalance(CurrentName(L).c_str(), delta);
+}
+
 }  // namespace detail
 
 namespace {
@@ -71,7 +76,12 @@ int OverloadEntry_(lua_State* L) {
   auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   return Protect(L, [L, set] {
     for (auto& e : set->entries)
-      if (e.overload.matches(L)) return e.overload.run(L, e.box);
+      if (e.overload.matches(L)) {
+        int base = lua_gettop(L);
+        int n = e.overload.run(L, e.box);
+        if (g_stackChecks) detail::CheckResults(L, base, n);
+        return n;
+      }
     std::string given;
     for (int i = 1; i <= lua_gettop(L); ++i) given += (i > 1 ? ", " : "") + TypeNameAt(L, i);
     const char* name = lua_tostring(L, lua_upvalueindex(2));

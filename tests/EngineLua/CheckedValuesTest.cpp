@@ -1,6 +1,6 @@
 // What the binding layer does with script values of the wrong type or size: a catchable
 // script error naming the field or argument and what it expected, never a crash and never
-// a silently changed value.
+// a silently changed value; and the stack checks that report a binding leaking slots.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,13 +33,21 @@ class LuaChecks : public ::testing::Test {
         .Static("count", [](const std::map<std::string, int>& m) { return static_cast<int>(m.size()); })
         .Static("flag", [](bool b) { return b; })
         .Static("ratio", [](float f) { return static_cast<double>(f); })
-        .StaticProperty("small", [] { return small; }, [](std::uint8_t v) { small = v; });
+        .StaticProperty("small", [] { return small; }, [](std::uint8_t v) { small = v; })
+        // Leaves one value behind: the fault the stack checks are for.
+        .Static("leak", [](lua_State* S) { lua_pushinteger(S, 1); })
+        .Static("tidy", [](lua_State* S) {
+          lua_pushinteger(S, 1);
+          lua_pop(S, 1);
+        });
     logId = Engine::Debug::Subscribe([this](const std::string& m, const std::string&, Engine::LogType t) {
       if (t == Engine::LogType::Error) errors.push_back(m);
     });
+    SetStackChecks(true);
   }
   void TearDown() override {
     Engine::Debug::Unsubscribe(logId);
+    SetStackChecks(StackChecksByDefault());
   }
   // The error a protected call of `call` reports, or its result as text.
   std::string Outcome(const std::string& call) {
@@ -146,6 +154,40 @@ TEST_F(LuaChecks, SizedIntegersAcceptTheUnionOfTheirSignedAndUnsignedRange) {
   EXPECT_NE(Outcome("(function() Sized.small = 256 end)()").find("bad value for property 'small' (number 256 out of range"),
             std::string::npos);
   EXPECT_EQ(small, 9);
+}
+
+TEST_F(LuaChecks, StackChecksReportABindingThatLeavesValuesBehind) {
+  EXPECT_EQ(Outcome("Sized.tidy()"), "ok nil");
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Outcome("Sized.leak()"), "ok nil");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Lua stack: 'leak' left 1 value on the stack");
+
+  // A balanced guard (what a binder runs under) reports before it restores; leaving by an
+  // exception relies on the restore and is no leak.
+  errors.clear();
+  int top = lua_gettop(L);
+  {
+    StackGuard guard(L, "leaky binder");
+    lua_pushnil(L);
+    lua_pushnil(L);
+  }
+  EXPECT_EQ(lua_gettop(L), top);
+  try {
+    StackGuard guard(L, "throwing binder");
+    lua_pushnil(L);
+    throw std::runtime_error("stop");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(lua_gettop(L), top);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Lua stack: 'leaky binder' left 2 values on the stack");
+
+  // Off (an optimised build outside the tests), the guard only restores.
+  errors.clear();
+  SetStackChecks(false);
+  EXPECT_EQ(Outcome("Sized.leak()"), "ok nil");
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
