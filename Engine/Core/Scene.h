@@ -269,9 +269,12 @@ class Scene {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Scene", Engine::ResetStage::EngineObjects, [] { Active().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+// Defined after the class: the reset reaches members that its own body could not yet see.
+inline const Engine::ProcessStateReset Scene::processReset_{
+    "Scene", Engine::ResetStage::EngineObjects, [] { Active().ResetState(); }};
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {

@@ -103,8 +103,11 @@ class AssetHotfixManager : public Utils::Singleton<AssetHotfixManager> {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "AssetHotfixManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+// Defined after the class: the reset reaches members that its own body could not yet see.
+inline const Engine::ProcessStateReset AssetHotfixManager::processReset_{
+    "AssetHotfixManager", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 
 }  // namespace T7Framework::Asset

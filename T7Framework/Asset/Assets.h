@@ -159,8 +159,11 @@ class Assets : public Utils::Singleton<Assets> {
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.
   void ResetState();
-  static inline const Engine::ProcessStateReset processReset_{
-      "Assets", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
+  static const Engine::ProcessStateReset processReset_;
 };
+
+// Defined after the class: the reset reaches members that its own body could not yet see.
+inline const Engine::ProcessStateReset Assets::processReset_{
+    "Assets", Engine::ResetStage::Services, [] { Instance().ResetState(); }};
 
 }  // namespace T7Framework::Asset
