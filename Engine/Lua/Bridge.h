@@ -50,7 +50,7 @@ class Bridge {
     table_.Push(L);                    // [handler + 1] table
     const char* name = Name(fn);
     lua_pushstring(L, name);
-    if (lua_rawget(L, handler + 1) != LUA_TFUNCTION) {  // not the table's own: try its __index chain
+    if (!lua_istable(L, handler + 1) || lua_rawget(L, handler + 1) != LUA_TFUNCTION) {  // not the table's own: try its __index chain
       lua_pop(L, 1);
       lua_pushstring(L, name);
       GetField(L, handler + 1);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,30 @@ struct Stack<std::shared_ptr<T>> {
 
 // ---- scalars
 
+namespace detail {
+// What a parameter of N bytes accepts: the union of the signed and the unsigned range, since
+// scripts write one byte as 255 or as -1 alike. Wider than 8 bytes cannot be reached from a
+// lua_Integer, so those accept everything.
+template <std::size_t N>
+struct WidthRange {
+  static constexpr bool kAll = N >= sizeof(lua_Integer);
+  static constexpr lua_Integer kMin = kAll ? 0 : -(lua_Integer{1} << (N * 8 - 1));
+  static constexpr lua_Integer kMax = kAll ? 0 : (lua_Integer{1} << (N * 8)) - 1;
+};
+
+std::string OutOfRange(lua_Integer v, lua_Integer min, lua_Integer max);
+
+template <class T>
+T Narrow(lua_Integer v) {
+  using R = WidthRange<sizeof(T)>;
+  if constexpr (!R::kAll) {
+    if (v < R::kMin || v > R::kMax) throw ConversionError::Plain(OutOfRange(v, R::kMin, R::kMax));
+  }
+  // Two's complement: -1 becomes 0xff.. in an unsigned type, 255 becomes -1 in a signed byte.
+  return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<std::uint64_t>(v)));
+}
+}  // namespace detail
+
 template <>
 struct Stack<bool> {
   static int Push(lua_State* L, bool v) {
@@ -129,7 +154,13 @@ struct Stack<bool> {
     return 1;
   }
   static bool Is(lua_State* L, int idx) { return lua_isboolean(L, idx); }
-  static bool Get(lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+  // nil (or nothing) reads as false, the way an absent flag does; any other type is a
+  // mistake that truthiness would hide (0 and "false" are true in Lua).
+  static bool Get(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return false;
+    if (!lua_isboolean(L, idx)) throw ConversionError("boolean");
+    return lua_toboolean(L, idx) != 0;
+  }
 };
 
 template <class T>
@@ -152,7 +183,7 @@ struct Stack<T> {
       if (lua_type(L, idx) == LUA_TNUMBER) throw ConversionError::Plain("number has no integer representation");
       throw ConversionError("number");
     }
-    return static_cast<T>(v);
+    return detail::Narrow<T>(v);
   }
 };
 
@@ -168,6 +199,12 @@ struct Stack<T> {
     int ok = 0;
     lua_Number v = lua_tonumberx(L, idx, &ok);
     if (!ok) throw ConversionError("number");
+    // A finite double beyond a narrower type's range has no value there (undefined in
+    // C++); it goes to the infinity IEEE rounding would give.
+    if constexpr (sizeof(T) < sizeof(lua_Number)) {
+      if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::infinity();
+      if (v < std::numeric_limits<T>::lowest()) return -std::numeric_limits<T>::infinity();
+    }
     return static_cast<T>(v);
   }
 };
@@ -202,7 +239,7 @@ struct Stack<E> {
       }
       throw ConversionError::Plain("invalid value '" + std::string(name) + "', expected one of " + valid);
     }
-    return static_cast<E>(Stack<lua_Integer>::Get(L, idx));
+    return static_cast<E>(Stack<std::underlying_type_t<E>>::Get(L, idx));
   }
 };
 
@@ -211,6 +248,11 @@ struct Stack<E> {
 namespace detail {
 // A number as Lua's tostring writes it, without asking Lua to allocate.
 std::string NumberText(lua_State* L, int idx);
+// "field 'name'" for a string key, "item 3" for an integer key: how messages name a part
+// of a table.
+std::string KeyTextAt(lua_State* L, int idx);
+// "<part>: X expected, got Y" for a conversion of the value at idx that failed.
+std::string PartError(const std::string& part, lua_State* L, int idx, const ConversionError& e);
 }  // namespace detail
 
 template <>
@@ -300,6 +342,9 @@ struct Stack<Bytes> {
       lua_Integer b = lua_tointegerx(L, -1, &ok);
       lua_pop(L, 1);
       if (!ok) throw ConversionError::Plain("byte table holds a non-integer at index " + std::to_string(i + 1));
+      if (b < -128 || b > 255)
+        throw ConversionError::Plain("byte table holds " + std::to_string(b) + " at index " + std::to_string(i + 1) +
+                                     " (accepted -128..255)");
       out[i] = static_cast<std::uint8_t>(b);
     }
     return out;
@@ -342,7 +387,13 @@ struct Stack<std::vector<T>> {
     out.reserve(n);
     for (std::size_t i = 1; i <= n; ++i) {
       lua_rawgeti(L, idx, static_cast<lua_Integer>(i));
-      out.push_back(Stack<T>::Get(L, -1));
+      try {
+        out.push_back(Stack<T>::Get(L, -1));
+      } catch (const ConversionError& e) {
+        std::string reason = detail::PartError("item " + std::to_string(i), L, -1, e);
+        lua_pop(L, 1);
+        throw ConversionError::Plain(std::move(reason));
+      }
       lua_pop(L, 1);
     }
     return out;
@@ -369,7 +420,16 @@ struct MapStack {
     M out;
     lua_pushnil(L);
     while (lua_next(L, idx)) {  // [-1] value, [-2] key
-      if (Stack<K>::Is(L, -2)) out.emplace(Stack<K>::Get(L, -2), Stack<V>::Get(L, -1));
+      if (Stack<K>::Is(L, -2)) {
+        try {
+          K key = Stack<K>::Get(L, -2);
+          out.emplace(std::move(key), Stack<V>::Get(L, -1));
+        } catch (const ConversionError& e) {
+          std::string reason = detail::PartError(detail::KeyTextAt(L, -2), L, -1, e);
+          lua_pop(L, 2);
+          throw ConversionError::Plain(std::move(reason));
+        }
+      }
       lua_pop(L, 1);
     }
     return out;

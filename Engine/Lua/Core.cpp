@@ -1,6 +1,11 @@
 #include "Engine/Lua/Core.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Lua/Stack.h"
 
 namespace Engine::Lua {
 
@@ -74,17 +79,41 @@ int GetTableFn(lua_State* L) {
 
 void GetField(lua_State* L, int tidx) {
   tidx = lua_absindex(L, tidx);
-  lua_pushvalue(L, -1);                                // [-1] key, [-2] key
-  if (lua_rawget(L, tidx) != LUA_TNIL || !lua_getmetatable(L, tidx)) {
-    lua_remove(L, -2);                                 // [-1] value
-    return;
+  if (lua_istable(L, tidx)) {
+    lua_pushvalue(L, -1);                              // [-1] key, [-2] key
+    if (lua_rawget(L, tidx) != LUA_TNIL || !lua_getmetatable(L, tidx)) {
+      lua_remove(L, -2);                               // [-1] value
+      return;
+    }
+    lua_pop(L, 2);                                     // [-1] key
   }
-  lua_pop(L, 2);                                       // [-1] key
+  // A raw read of anything but a table is undefined in the C API; Lua's own indexing
+  // (metamethods, or "attempt to index a number value") runs protected instead.
   lua_pushcfunction(L, GetTableFn);
   lua_pushvalue(L, tidx);
   lua_pushvalue(L, -3);                                // [-1] key, [-2] table, [-3] fn, [-4] key
   PCall(L, 2, 1);                                      // [-1] value, [-2] key
   lua_remove(L, -2);
+}
+
+bool StackChecksByDefault() {
+#ifndef NDEBUG
+  return true;
+#else
+  const char* flag = std::getenv("T7_LUA_STACK_CHECKS");
+  return flag && *flag;
+#endif
+}
+
+void ReportStackImbalance(const char* what, int delta) noexcept {
+  try {
+    int n = delta < 0 ? -delta : delta;
+    Engine::Debug::LogError(std::string("Lua stack: '") + what + "' " + (delta > 0 ? "left " : "took ") +
+                            std::to_string(n) + (n == 1 ? " value" : " values") + (delta > 0 ? " on" : " off") +
+                            " the stack");
+  } catch (...) {
+    // A report that cannot be written must not turn into a second fault.
+  }
 }
 
 namespace detail {

@@ -91,9 +91,15 @@ Env::Env(Options options) : core_(std::make_shared<EnvCore>()) {
       InstallSearcher(L);
     }
     if (options.bindings) {
-      BindEngine(L);
-      BindTasks(L);
-      for (auto& b : Binders()) b.binder(L);
+      {
+        StackGuard balanced(L, "Engine bindings");
+        BindEngine(L);
+        BindTasks(L);
+      }
+      for (auto& b : Binders()) {
+        StackGuard balanced(L, b.what);
+        b.binder(L);
+      }
     }
   } catch (...) {
     Close();

@@ -17,6 +17,24 @@ std::string NumberText(lua_State* L, int idx) {
   return s;
 }
 
+std::string KeyTextAt(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, idx, &len);
+    return "field '" + std::string(s, len) + "'";
+  }
+  if (lua_type(L, idx) == LUA_TNUMBER) return "item " + NumberText(L, idx);
+  return "field of type " + TypeNameAt(L, idx);
+}
+
+std::string PartError(const std::string& part, lua_State* L, int idx, const ConversionError& e) {
+  return part + ": " + (e.plain ? e.text : e.text + " expected, got " + TypeNameAt(L, idx));
+}
+
+std::string OutOfRange(lua_Integer v, lua_Integer min, lua_Integer max) {
+  return "number " + std::to_string(v) + " out of range " + std::to_string(min) + ".." + std::to_string(max);
+}
+
 namespace {
 std::string CurrentName(lua_State* L) {
   const char* n = lua_tostring(L, lua_upvalueindex(2));
@@ -30,6 +48,11 @@ std::string ArgumentError(lua_State* L, int slot, int first, bool method, const 
   if (method && slot == first) return "calling '" + name + "' on bad self (" + reason + ")";
   int number = slot - first + 1 - (method ? 1 : 0);
   return "bad argument #" + std::to_string(number) + " to '" + name + "' (" + reason + ")";
+}
+
+void CheckResults(lua_State* L, int base, int results) {
+  int delta = lua_gettop(L) - base - results;
+  if (delta != 0) ReportStackImbalance(CurrentName(L).c_str(), delta);
 }
 
 }  // namespace detail
@@ -53,7 +76,12 @@ int OverloadEntry_(lua_State* L) {
   auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   return Protect(L, [L, set] {
     for (auto& e : set->entries)
-      if (e.overload.matches(L)) return e.overload.run(L, e.box);
+      if (e.overload.matches(L)) {
+        int base = lua_gettop(L);
+        int n = e.overload.run(L, e.box);
+        if (g_stackChecks) detail::CheckResults(L, base, n);
+        return n;
+      }
     std::string given;
     for (int i = 1; i <= lua_gettop(L); ++i) given += (i > 1 ? ", " : "") + TypeNameAt(L, i);
     const char* name = lua_tostring(L, lua_upvalueindex(2));

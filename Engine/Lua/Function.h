@@ -199,6 +199,9 @@ constexpr std::array<int, sizeof...(P) + 1> SlotsOf() {
 }
 
 std::string ArgumentError(lua_State* L, int slot, int first, bool method, const ConversionError& e);
+// A call that pushed more or fewer values than the results it counts has its extra values
+// taken as results by Lua, or loses some: reported under the function's name.
+void CheckResults(lua_State* L, int base, int results);
 
 template <int First, bool Method, class... P>
 struct Call {
@@ -309,7 +312,12 @@ struct Bound {
   }
   static int Entry(lua_State* L) {
     void* box = lua_touserdata(L, lua_upvalueindex(1));
-    return Protect(L, [L, box] { return Run(L, box); });
+    return Protect(L, [L, box] {
+      int base = lua_gettop(L);
+      int n = Run(L, box);
+      if (g_stackChecks) CheckResults(L, base, n);
+      return n;
+    });
   }
   static bool Matches(lua_State* L) { return C::type::Matches(L); }
 };

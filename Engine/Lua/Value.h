@@ -35,10 +35,20 @@ struct Results<void> {
 template <class... T>
 struct Results<std::tuple<T...>> {
   static constexpr int kCount = sizeof...(T);
+  template <class U>
+  static U TakeOne(lua_State* L, int idx, int number) {
+    try {
+      return Stack<std::remove_cvref_t<U>>::Get(L, idx);
+    } catch (const ConversionError& e) {
+      throw ScriptError(ErrorKind::Contract, "bad result #" + std::to_string(number) + " (" +
+                                                 (e.plain ? e.text : e.text + " expected, got " + TypeNameAt(L, idx)) +
+                                                 ")");
+    }
+  }
   template <std::size_t... I>
   static std::tuple<T...> TakeAll(lua_State* L, std::index_sequence<I...>) {
     int base = lua_gettop(L) - static_cast<int>(sizeof...(T));
-    return std::tuple<T...>{Stack<std::remove_cvref_t<T>>::Get(L, base + 1 + static_cast<int>(I))...};
+    return std::tuple<T...>{TakeOne<T>(L, base + 1 + static_cast<int>(I), static_cast<int>(I) + 1)...};
   }
   static std::tuple<T...> Take(lua_State* L) { return TakeAll(L, std::index_sequence_for<T...>{}); }
 };
@@ -67,26 +77,35 @@ class Table : public Ref {
   Table() = default;
   explicit Table(Ref r) : Ref(std::move(r)) {}
 
+  // The field converted to V, honouring __index. A value of another type is a ScriptError
+  // naming the field: "bad field 'class' (table expected, got string)"; nil reads as an
+  // empty handle for Ref, Table and Function and as nullopt for optional<T>.
   template <class V = Ref, class K>
   V Get(const K& key) const {
     lua_State* L = Checked();
     StackGuard guard(L);
-    Push(L);
+    PushChecked(L);
     Lua::Push(L, key);
-    GetField(L, -2);  // honours __index
-    if constexpr (std::is_same_v<V, Ref>)
+    GetField(L, -2);
+    if constexpr (std::is_same_v<V, Ref>) {
       return Ref::At(L, -1);
-    else if constexpr (std::is_same_v<V, Table>)
-      return Table(Ref::At(L, -1));
-    else
-      return detail::Results<V>::Take(L);
+    } else {
+      try {
+        return Stack<std::remove_cvref_t<V>>::Get(L, -1);
+      } catch (const ConversionError& e) {
+        Lua::Push(L, key);
+        throw ScriptError(ErrorKind::Contract, "bad " + detail::KeyTextAt(L, -1) + " (" +
+                                                   (e.plain ? e.text : e.text + " expected, got " + TypeNameAt(L, -2)) +
+                                                   ")");
+      }
+    }
   }
 
   template <class K, class V>
   void Set(const K& key, const V& value) const {
     lua_State* L = Checked();
     StackGuard guard(L);
-    Push(L);
+    PushChecked(L);
     Lua::Push(L, key);
     Lua::Push(L, value);
     lua_rawset(L, -3);
@@ -95,7 +114,7 @@ class Table : public Ref {
   std::size_t Length() const {
     lua_State* L = Checked();
     StackGuard guard(L);
-    Push(L);
+    PushChecked(L);
     return lua_rawlen(L, -1);
   }
 
@@ -104,6 +123,12 @@ class Table : public Ref {
     if (!core_ || ref_ == LUA_NOREF) throw std::logic_error("empty Lua table handle");
     if (!Valid()) throw DisposedError();
     return core_->L;
+  }
+  // The raw reads and writes below are undefined on anything but a table, and a handle
+  // made from a plain Ref may hold any value.
+  void PushChecked(lua_State* L) const {
+    Push(L);
+    if (!lua_istable(L, -1)) throw ScriptError(ErrorKind::Contract, "table expected, got " + TypeNameAt(L, -1));
   }
 };
 

@@ -2,6 +2,7 @@
 // EngineUtils.GetTouch), Engine.Texture2D, Engine.Font and Engine.Camera.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@
 
 namespace Engine {
 namespace {
+
+constexpr int kMaxTextureSide = 16384;
 
 void BindRender(lua_State* L) {
   using Lua::Class;
@@ -29,7 +32,14 @@ void BindRender(lua_State* L) {
       .Property("phase", [](Touch& t) { return static_cast<int>(t.phase); });
 
   Class<Texture2D>(L, "Engine.Texture2D")
-      .Factory([](int width, int height) { return std::make_shared<Texture2D>(width, height); })
+      // Checked before anything is allocated: the pixels take width * height * 4 bytes, and
+      // no renderer takes a side longer than kMaxTextureSide.
+      .Factory([](int width, int height) {
+        if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
+          throw std::invalid_argument("Texture2D(" + std::to_string(width) + ", " + std::to_string(height) +
+                                      "): each side must be 1.." + std::to_string(kMaxTextureSide));
+        return std::make_shared<Texture2D>(width, height);
+      })
       .Property("width", &Texture2D::width)
       .Property("height", &Texture2D::height);
 

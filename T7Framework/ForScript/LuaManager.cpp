@@ -191,9 +191,18 @@ std::string ValueText(lua_State* L, int idx) {
   }
 }
 
+// Each level keeps a key and a value on the Lua stack and a frame on the C++ one; a message
+// nested deeper than any protocol is cut here instead of running out of either.
+constexpr int kMaxTranslateDepth = 64;
+
 void TranslateAt(lua_State* L, int idx, std::string& out, int level, std::unordered_set<const void*>& path) {
   idx = lua_absindex(L, idx);
   std::string indent(static_cast<std::size_t>(level + 4), ' ');
+  if (level / 4 >= kMaxTranslateDepth) {
+    out += indent + "-- (nested too deeply)\n";
+    return;
+  }
+  if (!lua_checkstack(L, 3)) throw std::runtime_error("LuaManager.Translate: no room on the Lua stack");
   if (!path.insert(lua_topointer(L, idx)).second) {
     out += indent + "-- (table already being written above)\n";  // a message that contains itself
     return;

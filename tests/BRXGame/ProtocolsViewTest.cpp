@@ -97,6 +97,20 @@ TEST_F(ProtocolsViewTest, EnableMakesOneOverlayAndRecordingFollowsTheFlag) {
   EXPECT_NE(Overlay(), nullptr);
 }
 
+TEST_F(ProtocolsViewTest, AWatchedMessageWhoseClassIsNoTableIsACatchableError) {
+  env->Run("BRXGame.ProtocolsListener.Enable()", "test");
+  for (const char* cls : {"'x'", "5"}) {
+    auto reason = env->Eval<std::string>(
+        std::string("local ok, e = pcall(function() T7Framework.ForScript.LuaManager.Instance:Watch(1, {class = ") +
+            cls + "}) end)\nreturn ok and 'no error' or e",
+        "test");
+    EXPECT_NE(reason.find("bad field 'class' (table expected, got "), std::string::npos) << reason;
+  }
+  EXPECT_TRUE(LuaManager::protocolList.empty());
+  Watch("R_001_002_Login");
+  EXPECT_EQ(LuaManager::protocolList.size(), 1u);
+}
+
 TEST_F(ProtocolsViewTest, CountsAndClear) {
   ProtocolsListener::Enable();
   Watch("R_001_002_Login");

@@ -214,4 +214,22 @@ TEST_F(LuaManagerTest, TranslateWritesLuaLikeText) {
   EXPECT_NE(out.find("already being written"), std::string::npos);  // the self-reference ends
 }
 
+TEST_F(LuaManagerTest, TranslateOfADeeplyNestedMessageStopsAtALimit) {
+  // Each level holds a key and a value on the Lua stack; past the stack's size they used
+  // to be written beyond it.
+  auto t = manager().Env->Eval<Engine::Lua::Table>(
+      "local m = { class = {} }\n"
+      "local at = m\n"
+      "for i = 1, 5000 do at.next = { class = {} } at = at.next end\n"
+      "at.last = 'bottom'\n"
+      "return m",
+      "m");
+  std::string out;
+  LuaManager::Translate(t, out, 0);
+  EXPECT_NE(out.find("next :"), std::string::npos);
+  EXPECT_NE(out.find("(nested too deeply)"), std::string::npos);
+  EXPECT_EQ(out.find("bottom"), std::string::npos);
+  EXPECT_EQ(lua_gettop(manager().Env->L()), 0);
+}
+
 }  // namespace

@@ -156,4 +156,11 @@ TEST(ScriptSurfaceTest, ScriptTouchesEveryListedMember) {
       << touched.out;
 }
 
+TEST(ScriptSurfaceTest, CallsThatOnceEndedTheProcessAreCatchableErrors) {
+  t7test::TempDir game;
+  Result r = RunScript(Script("bad_calls.lua"), game);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("refused 3 bad calls"), std::string::npos) << r.out << r.err;
+}
+
 }  // namespace
