@@ -1,6 +1,7 @@
 #include "T7Framework/Asset/FileDigest.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -257,7 +258,21 @@ FileDigest::~FileDigest() {
 }
 
 void FileDigest::Prefix(std::int64_t bytes) {
-  if (!job_->hash || (bytes <= 0 && bytes != kWholeFile)) return;
+  if (!job_->hash) {
+    // Size only: what the file holds is known without reading it. No worker has the job
+    // before Finish, so the frame thread may still write it.
+    if (bytes == kWholeFile) {
+      struct stat st {};
+      if (::stat(job_->path.c_str(), &st) != 0)
+        job_->error = Failure("cannot open", job_->path, errno);
+      else
+        job_->size = static_cast<std::int64_t>(st.st_size);
+    } else if (bytes > 0) {
+      job_->size = bytes;
+    }
+    return;
+  }
+  if (bytes <= 0 && bytes != kWholeFile) return;
   auto& pool = Pool::Get();
   std::lock_guard lock(pool.mutex);
   job_->prefix = bytes;
@@ -266,7 +281,10 @@ void FileDigest::Prefix(std::int64_t bytes) {
 }
 
 void FileDigest::Append(const char* data, std::size_t size) {
-  if (!job_->hash) return;
+  if (!job_->hash) {
+    job_->size += static_cast<std::int64_t>(size);
+    return;
+  }
   while (size > 0) {
     if (block_.capacity() < kBlockSize) {
       std::lock_guard lock(Pool::Get().mutex);
