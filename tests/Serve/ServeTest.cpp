@@ -408,6 +408,30 @@ TEST(ServeCommand, RejectsABadFaultSpecAndAMissingDirectory) {
   EXPECT_THROW(app2.parse(std::vector<std::string>{(dir / "missing").string(), "serve"}), CLI::ValidationError);
 }
 
+// The help is written from the same table the parser reads; the list below is what the
+// server implements, so a kind missing from the table fails here too.
+TEST(ServeCommand, HelpListsEveryFaultKindTheParserAccepts) {
+  CLI::App app;
+  AddServeCommand(app);
+  const std::string help = app.get_subcommand("serve")->help();
+  struct Kind {
+    std::string shown;  // as the help lists it
+    std::string fault;  // one the parser accepts
+  };
+  std::vector<Kind> kinds = {{"delay=MS", "delay=1"}, {"status=CODE", "status=500"}, {"reset=N", "reset=1"},
+                             {"stall=N", "stall=1"},  {"norange", "norange"},       {"length=N", "length=1"},
+                             {"corrupt=N", "corrupt=1"}, {"rate=BPS", "rate=1"},    {"times=N", "times=1"}};
+  for (const auto& k : FaultKinds()) {
+    const std::string name(k.name);
+    if (k.value.empty()) kinds.push_back({name, name});
+    else kinds.push_back({name + "=" + std::string(k.value), name + "=" + std::to_string(k.min)});
+  }
+  for (const auto& k : kinds) {
+    EXPECT_NO_THROW(FaultSet::Parse("*:" + k.fault)) << k.fault;
+    EXPECT_NE(help.find(k.shown), std::string::npos) << k.shown << " missing from:\n" << help;
+  }
+}
+
 TEST(ServeServer, ReportsAPortInUse) {
   t7test::TempDir dir;
   HttpServer a(ServerOptions{dir.path()});
