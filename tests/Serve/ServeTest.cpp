@@ -47,12 +47,8 @@ struct Reply {
   }
 };
 
-// One request on a fresh connection ("Connection: close"), read until the server closes,
-// resets, or stays silent for `readTimeout` seconds.
-Reply Fetch(unsigned short port, const std::string& method, const std::string& path, const std::string& extraHeaders = {},
-            double readTimeout = 5.0) {
-  Reply reply;
-  auto start = Clock::now();
+// A fresh connection whose reads give up after `readTimeout` seconds of silence.
+int Connect(unsigned short port, double readTimeout) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   EXPECT_GE(fd, 0);
   timeval tv{};
@@ -64,9 +60,17 @@ Reply Fetch(unsigned short port, const std::string& method, const std::string& p
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  std::string request = method + " " + path + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n" + extraHeaders + "\r\n";
-  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  return fd;
+}
 
+std::string RequestText(const std::string& method, const std::string& path, const std::string& extraHeaders) {
+  return method + " " + path + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n" + extraHeaders + "\r\n";
+}
+
+// Reads until the server closes, resets, or stays silent for the connection's read
+// time-out, then closes `fd`.
+Reply ReadReply(int fd, Clock::time_point start = Clock::now()) {
+  Reply reply;
   std::string raw;
   char buf[65536];
   for (;;) {
@@ -104,6 +108,17 @@ Reply Fetch(unsigned short port, const std::string& method, const std::string& p
     pos = next;
   }
   return reply;
+}
+
+// One request on a fresh connection ("Connection: close"), read until the server closes,
+// resets, or stays silent for `readTimeout` seconds.
+Reply Fetch(unsigned short port, const std::string& method, const std::string& path, const std::string& extraHeaders = {},
+            double readTimeout = 5.0) {
+  auto start = Clock::now();
+  int fd = Connect(port, readTimeout);
+  std::string request = RequestText(method, path, extraHeaders);
+  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  return ReadReply(fd, start);
 }
 
 class ServeTest : public ::testing::Test {
@@ -240,6 +255,29 @@ TEST_F(ServeTest, RefusesPathsLeavingTheRoot) {
   EXPECT_EQ(Get("/").status, 404);
   EXPECT_EQ(Get("/./ten.txt").body, "0123456789");
   EXPECT_EQ(Fetch(server->port(), "DELETE", "/ten.txt").status, 405);
+}
+
+// One thread serves every connection: a FIFO opened for reading would hold it until some
+// writer came along, and every other client with it.
+TEST_F(ServeTest, RefusesWhatIsNotARegularFileWithoutWaitingOnIt) {
+  const auto pipe = dir / "www/pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A server caught in open is let go by a writer, so the test ends either way.
+  struct LetGo {
+    fs::path path;
+    ~LetGo() {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+  } letGo{pipe};
+
+  int waiting = Connect(server->port(), 5.0);
+  auto request = RequestText("GET", "/pipe.txt", {});
+  ASSERT_EQ(::send(waiting, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  EXPECT_EQ(Get("/ten.txt").body, "0123456789");
+  auto refused = ReadReply(waiting);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_TRUE(refused.complete);
 }
 
 TEST_F(ServeTest, AnswersTheHostProbeWithoutAFile) {

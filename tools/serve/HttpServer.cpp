@@ -14,6 +14,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -137,12 +138,22 @@ class Session : public std::enable_shared_from_this<Session> {
     auto file = ResolveRequestPath(core_->root, path_);
     if (!file) return SendText(http::status::forbidden, "forbidden\n");
 
+    // This thread serves every connection, so opening must not wait: O_NONBLOCK keeps a
+    // FIFO (or a device) from blocking in open, and only regular files are read. The path
+    // was checked with its links resolved; O_NOFOLLOW refuses a link put in its place since.
     struct stat st {};
-    int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int fd = ::open(file->real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    const int openError = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+    const bool missing = fd < 0 ? openError == ENOENT || openError == ENOTDIR : S_ISDIR(st.st_mode);
+    if (fd < 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) ::close(fd);
+      if (!missing) return SendText(http::status::forbidden, "forbidden: not a regular file\n");
       // The host probe answers on any server, whether or not the directory has one.
-      if (file->filename() == "checkspeed.txt") return SendText(http::status::ok, "ok\n");
+      if (file->named.filename() == "checkspeed.txt") return SendText(http::status::ok, "ok\n");
       return SendText(http::status::not_found, "not found\n");
     }
     body_.fd = fd;
@@ -168,7 +179,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     bool partial = range.kind == ByteRange::Partial;
     head_.emplace(partial ? http::status::partial_content : http::status::ok, req_.version());
-    head_->set(http::field::content_type, ContentTypeFor(*file));
+    head_->set(http::field::content_type, ContentTypeFor(file->named));
     head_->set(http::field::accept_ranges, "bytes");
     head_->set(http::field::etag, version.etag);
     head_->set(http::field::last_modified, version.lastModified);
