@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -47,12 +49,8 @@ struct Reply {
   }
 };
 
-// One request on a fresh connection ("Connection: close"), read until the server closes,
-// resets, or stays silent for `readTimeout` seconds.
-Reply Fetch(unsigned short port, const std::string& method, const std::string& path, const std::string& extraHeaders = {},
-            double readTimeout = 5.0) {
-  Reply reply;
-  auto start = Clock::now();
+// A fresh connection whose reads give up after `readTimeout` seconds of silence.
+int Connect(unsigned short port, double readTimeout) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   EXPECT_GE(fd, 0);
   timeval tv{};
@@ -64,9 +62,17 @@ Reply Fetch(unsigned short port, const std::string& method, const std::string& p
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  std::string request = method + " " + path + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n" + extraHeaders + "\r\n";
-  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  return fd;
+}
 
+std::string RequestText(const std::string& method, const std::string& path, const std::string& extraHeaders) {
+  return method + " " + path + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n" + extraHeaders + "\r\n";
+}
+
+// Reads until the server closes, resets, or stays silent for the connection's read
+// time-out, then closes `fd`.
+Reply ReadReply(int fd, Clock::time_point start = Clock::now()) {
+  Reply reply;
   std::string raw;
   char buf[65536];
   for (;;) {
@@ -106,6 +112,51 @@ Reply Fetch(unsigned short port, const std::string& method, const std::string& p
   return reply;
 }
 
+// One request on a fresh connection ("Connection: close"), read until the server closes,
+// resets, or stays silent for `readTimeout` seconds.
+Reply Fetch(unsigned short port, const std::string& method, const std::string& path, const std::string& extraHeaders = {},
+            double readTimeout = 5.0) {
+  auto start = Clock::now();
+  int fd = Connect(port, readTimeout);
+  std::string request = RequestText(method, path, extraHeaders);
+  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  return ReadReply(fd, start);
+}
+
+// Sends `head` a byte at a time, one every 50 ms, for five seconds at most, and runs
+// `meanwhile` once a few bytes are in; returns whether the server closed the connection.
+bool TrickleUntilClosed(unsigned short port, const std::string& head, const std::function<void()>& meanwhile) {
+  int fd = Connect(port, 0.05);
+  bool closed = false;
+  for (std::size_t i = 0; i < 100 && !closed; ++i) {
+    if (::send(fd, &head[i % head.size()], 1, MSG_NOSIGNAL) != 1) closed = true;
+    char c;
+    auto n = ::recv(fd, &c, 1, 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed = true;
+    if (i == 3) meanwhile();
+  }
+  ::close(fd);
+  return closed;
+}
+
+// The status of a WebSocket upgrade request sent all at once.
+int UpgradeStatus(unsigned short port) {
+  int fd = Connect(port, 5.0);
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: test\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  std::string raw;
+  char buf[4096];
+  while (raw.find("\r\n\r\n") == std::string::npos) {
+    auto n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    raw.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return raw.size() > 12 ? std::stoi(raw.substr(9, 3)) : 0;
+}
+
 class ServeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,11 +169,12 @@ class ServeTest : public ::testing::Test {
     StartServer({});
   }
 
-  void StartServer(const std::string& faults) {
+  void StartServer(const std::string& faults, const std::function<void(ServerOptions&)>& tune = {}) {
     server.reset();
     ServerOptions o;
     o.root = dir / "www";
     o.faults = FaultSet::Parse(faults);
+    if (tune) tune(o);
     o.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex);
       log.push_back(line);
@@ -138,6 +190,16 @@ class ServeTest : public ::testing::Test {
   std::vector<std::string> Log() {
     std::lock_guard lock(logMutex);
     return log;
+  }
+
+  // Whether a log line containing `text` arrives within five seconds.
+  bool WaitForLog(const std::string& text) {
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      for (const auto& line : Log())
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   t7test::TempDir dir;
@@ -240,6 +302,160 @@ TEST_F(ServeTest, RefusesPathsLeavingTheRoot) {
   EXPECT_EQ(Get("/").status, 404);
   EXPECT_EQ(Get("/./ten.txt").body, "0123456789");
   EXPECT_EQ(Fetch(server->port(), "DELETE", "/ten.txt").status, 405);
+}
+
+// One thread serves every connection: a FIFO opened for reading would hold it until some
+// writer came along, and every other client with it.
+TEST_F(ServeTest, RefusesWhatIsNotARegularFileWithoutWaitingOnIt) {
+  const auto pipe = dir / "www/pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A server caught in open is let go by a writer, so the test ends either way.
+  struct LetGo {
+    fs::path path;
+    ~LetGo() {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+  } letGo{pipe};
+
+  int waiting = Connect(server->port(), 5.0);
+  auto request = RequestText("GET", "/pipe.txt", {});
+  ASSERT_EQ(::send(waiting, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  EXPECT_EQ(Get("/ten.txt").body, "0123456789");
+  auto refused = ReadReply(waiting);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_TRUE(refused.complete);
+}
+
+// A client trickling its request head holds a connection only until the header time-out,
+// on either server; other clients are served meanwhile.
+TEST(ServeTimeouts, ASlowHeaderIsDroppedWhileOthersAreServed) {
+  t7test::TempDir dir;
+  dir.Write("www/ten.txt", "0123456789");
+  const auto headerTimeout = std::chrono::milliseconds(300);
+  ServerOptions httpOptions{dir / "www"};
+  httpOptions.headerTimeout = headerTimeout;
+  HttpServer http(std::move(httpOptions));
+  http.Start();
+  WsServer::Options wsOptions;
+  wsOptions.headerTimeout = headerTimeout;
+  WsServer ws(std::move(wsOptions), {});
+  ws.Start();
+
+  struct Case {
+    const char* what;
+    unsigned short port;
+    std::function<void()> serveOther;
+  };
+  const Case cases[] = {
+      {"http", http.port(), [&] { EXPECT_EQ(Fetch(http.port(), "GET", "/ten.txt").body, "0123456789"); }},
+      {"ws", ws.port(), [&] { EXPECT_EQ(UpgradeStatus(ws.port()), 101); }},
+  };
+  const std::string head = "GET /ten.txt HTTP/1.1\r\nHost: test\r\nX-Slow: " + std::string(200, 'a');
+  for (const auto& c : cases) {
+    bool served = false;
+    auto start = Clock::now();
+    EXPECT_TRUE(TrickleUntilClosed(c.port, head, [&] {
+      c.serveOther();
+      served = true;
+    })) << c.what;
+    EXPECT_TRUE(served) << c.what;
+    EXPECT_GE(Clock::now() - start, headerTimeout) << c.what;
+  }
+}
+
+// Silent from the start, a connection gets the header time-out; kept alive after an answer,
+// the idle one.
+TEST_F(ServeTest, ConnectionsThatSendNothingAreClosed) {
+  StartServer({}, [](ServerOptions& o) {
+    o.headerTimeout = std::chrono::milliseconds(200);
+    o.idleTimeout = std::chrono::milliseconds(400);
+  });
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"silent", "", "closed: header timeout"},
+      {"kept alive", "GET /ten.txt HTTP/1.1\r\nHost: test\r\n\r\n", "closed: idle timeout"},
+  };
+  for (const auto& c : cases) {
+    int fd = Connect(server->port(), 5.0);
+    EXPECT_EQ(::send(fd, c.request.data(), c.request.size(), 0), static_cast<ssize_t>(c.request.size())) << c.what;
+    auto reply = ReadReply(fd);
+    EXPECT_TRUE(reply.complete) << c.what;
+    EXPECT_EQ(reply.body, c.request.empty() ? "" : "0123456789") << c.what;
+    EXPECT_TRUE(WaitForLog(c.logged)) << c.what;
+  }
+}
+
+TEST_F(ServeTest, ConnectionsOverTheCapAreClosedAtOnce) {
+  StartServer({}, [](ServerOptions& o) { o.maxConnections = 2; });
+  int first = Connect(server->port(), 5.0);
+  int second = Connect(server->port(), 5.0);
+  auto over = Get("/ten.txt");
+  EXPECT_EQ(over.status, 0);
+  EXPECT_FALSE(over.timedOut);
+  EXPECT_TRUE(WaitForLog("connection refused: 2 open"));
+
+  // Once one leaves there is room again (as soon as the server has seen it go).
+  ::close(first);
+  Reply served;
+  for (int i = 0; i < 100 && served.status != 200; ++i) served = Get("/ten.txt");
+  EXPECT_EQ(served.body, "0123456789");
+  ::close(second);
+}
+
+// Out of descriptors, accept fails while the listener stays readable; the server must
+// wait for descriptors rather than retry flat out, and serve the client once they free up.
+TEST_F(ServeTest, RunningOutOfDescriptorsDoesNotSpin) {
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(client, 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> held;
+  auto release = [&] {
+    for (int fd : held) ::close(fd);
+    held.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+  };
+  struct Guard {
+    std::function<void()> fn;
+    ~Guard() { fn(); }
+  } guard{release};
+  int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(lowest + 8);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(server->port());
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  auto request = RequestText("GET", "/ten.txt", {});
+  ASSERT_EQ(::send(client, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  EXPECT_TRUE(WaitForLog("cannot accept"));
+
+  // This thread sleeps, so the process's CPU time is the server thread's.
+  auto cpu = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  const double before = cpu();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(cpu() - before, 0.2);
+
+  release();
+  timeval tv{5, 0};
+  ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  EXPECT_EQ(ReadReply(client).body, "0123456789");
 }
 
 TEST_F(ServeTest, AnswersTheHostProbeWithoutAFile) {
@@ -406,6 +622,30 @@ TEST(ServeCommand, RejectsABadFaultSpecAndAMissingDirectory) {
   CLI::App app2;
   AddServeCommand(app2);
   EXPECT_THROW(app2.parse(std::vector<std::string>{(dir / "missing").string(), "serve"}), CLI::ValidationError);
+}
+
+// The help is written from the same table the parser reads; the list below is what the
+// server implements, so a kind missing from the table fails here too.
+TEST(ServeCommand, HelpListsEveryFaultKindTheParserAccepts) {
+  CLI::App app;
+  AddServeCommand(app);
+  const std::string help = app.get_subcommand("serve")->help();
+  struct Kind {
+    std::string shown;  // as the help lists it
+    std::string fault;  // one the parser accepts
+  };
+  std::vector<Kind> kinds = {{"delay=MS", "delay=1"}, {"status=CODE", "status=500"}, {"reset=N", "reset=1"},
+                             {"stall=N", "stall=1"},  {"norange", "norange"},       {"length=N", "length=1"},
+                             {"corrupt=N", "corrupt=1"}, {"rate=BPS", "rate=1"},    {"times=N", "times=1"}};
+  for (const auto& k : FaultKinds()) {
+    const std::string name(k.name);
+    if (k.value.empty()) kinds.push_back({name, name});
+    else kinds.push_back({name + "=" + std::string(k.value), name + "=" + std::to_string(k.min)});
+  }
+  for (const auto& k : kinds) {
+    EXPECT_NO_THROW(FaultSet::Parse("*:" + k.fault)) << k.fault;
+    EXPECT_NE(help.find(k.shown), std::string::npos) << k.shown << " missing from:\n" << help;
+  }
 }
 
 TEST(ServeServer, ReportsAPortInUse) {

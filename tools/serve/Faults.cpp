@@ -1,6 +1,7 @@
 #include "tools/serve/Faults.h"
 
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 #include "Engine/Core/Ascii.h"
@@ -32,49 +33,67 @@ std::int64_t ParseNumber(std::string_view value, std::string_view fault, std::in
   return v;
 }
 
+constexpr std::int64_t kMax = INT64_MAX / 2;
+
+// The one list of fault kinds: the parser accepts these and nothing else, and the help
+// text is written from it.
+const FaultKind kKinds[] = {
+    {"delay", "MS", "wait MS milliseconds before answering", 0, 24 * 3600 * 1000,
+     [](FaultRule& r, std::int64_t v) { r.fault.delayMs = static_cast<int>(v); }},
+    {"status", "CODE", "answer with this status and a short text body", 100, 599,
+     [](FaultRule& r, std::int64_t v) { r.fault.status = static_cast<int>(v); }},
+    {"reset", "N", "reset the connection after N body bytes", 0, kMax, [](FaultRule& r, std::int64_t v) { r.fault.resetAfter = v; }},
+    {"stall", "N", "send nothing more after N body bytes", 0, kMax, [](FaultRule& r, std::int64_t v) { r.fault.stallAfter = v; }},
+    {"norange", "", "ignore Range and If-Range", 0, 0, [](FaultRule& r, std::int64_t) { r.fault.ignoreRange = true; }},
+    {"length", "N", "declare Content-Length N whatever the body is", 0, kMax,
+     [](FaultRule& r, std::int64_t v) { r.fault.declaredLength = v; }},
+    {"corrupt", "N", "invert the byte at offset N of the file", 0, kMax, [](FaultRule& r, std::int64_t v) { r.fault.corruptAt = v; }},
+    {"rate", "BPS", "send the body at about BPS bytes per second", 1, kMax,
+     [](FaultRule& r, std::int64_t v) { r.fault.bytesPerSecond = v; }},
+    {"times", "N", "apply the rule to its first N matching requests only", 1, 1'000'000'000,
+     [](FaultRule& r, std::int64_t v) { r.remaining = static_cast<int>(v); }},
+};
+
+std::string KindNames() {
+  std::string out;
+  for (const auto& k : kKinds) {
+    if (!out.empty()) out += ", ";
+    out += k.name;
+  }
+  return out;
+}
+
 void ParseFault(std::string_view item, FaultRule& rule) {
   auto eq = item.find('=');
   auto name = Trim(item.substr(0, eq));
   auto value = eq == std::string_view::npos ? std::string_view{} : Trim(item.substr(eq + 1));
-  auto needValue = [&] {
-    if (eq == std::string_view::npos) throw std::invalid_argument("fault " + std::string(name) + " needs a value (" + std::string(name) + "=N)");
-  };
-  constexpr std::int64_t kMax = INT64_MAX / 2;
-  auto& f = rule.fault;
-  if (name == "delay") {
-    needValue();
-    f.delayMs = static_cast<int>(ParseNumber(value, name, 0, 24 * 3600 * 1000));
-  } else if (name == "status") {
-    needValue();
-    f.status = static_cast<int>(ParseNumber(value, name, 100, 599));
-  } else if (name == "reset") {
-    needValue();
-    f.resetAfter = ParseNumber(value, name, 0, kMax);
-  } else if (name == "stall") {
-    needValue();
-    f.stallAfter = ParseNumber(value, name, 0, kMax);
-  } else if (name == "length") {
-    needValue();
-    f.declaredLength = ParseNumber(value, name, 0, kMax);
-  } else if (name == "corrupt") {
-    needValue();
-    f.corruptAt = ParseNumber(value, name, 0, kMax);
-  } else if (name == "rate") {
-    needValue();
-    f.bytesPerSecond = ParseNumber(value, name, 1, kMax);
-  } else if (name == "times") {
-    needValue();
-    rule.remaining = static_cast<int>(ParseNumber(value, name, 1, 1'000'000'000));
-  } else if (name == "norange") {
-    if (eq != std::string_view::npos) throw std::invalid_argument("fault norange takes no value");
-    f.ignoreRange = true;
-  } else {
-    throw std::invalid_argument("unknown fault \"" + std::string(name) +
-                                "\" (known: delay, status, reset, stall, norange, length, corrupt, rate, times)");
+  for (const auto& kind : kKinds) {
+    if (kind.name != name) continue;
+    if (kind.value.empty()) {
+      if (eq != std::string_view::npos) throw std::invalid_argument("fault " + std::string(name) + " takes no value");
+      return kind.apply(rule, 0);
+    }
+    if (eq == std::string_view::npos)
+      throw std::invalid_argument("fault " + std::string(name) + " needs a value (" + std::string(name) + "=" + std::string(kind.value) + ")");
+    return kind.apply(rule, ParseNumber(value, name, kind.min, kind.max));
   }
+  throw std::invalid_argument("unknown fault \"" + std::string(name) + "\" (known: " + KindNames() + ")");
 }
 
 }  // namespace
+
+std::span<const FaultKind> FaultKinds() { return kKinds; }
+
+std::string FaultKindsHelp() {
+  std::string out;
+  for (const auto& k : kKinds) {
+    if (!out.empty()) out += ", ";
+    out += std::string(k.name);
+    if (!k.value.empty()) out += "=" + std::string(k.value);
+    out += " (" + std::string(k.help) + ")";
+  }
+  return out;
+}
 
 bool GlobMatch(std::string_view pattern, std::string_view text) {
   // Iterative matcher with one backtrack point for the last "*".

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,22 @@ struct FaultRule {
   Fault fault;
   int remaining = -1;   // uses left; -1: unlimited
 };
+
+// One kind of fault as a rule may name it: "NAME=VALUE", or "NAME" alone when `value`
+// is empty. `apply` stores a parsed value (from min to max) in the rule.
+struct FaultKind {
+  std::string_view name;
+  std::string_view value;  // what the value is, for the help ("MS", "N"); empty: none
+  std::string_view help;
+  std::int64_t min = 0;
+  std::int64_t max = 0;
+  void (*apply)(FaultRule& rule, std::int64_t value) = nullptr;
+};
+
+// Every fault kind the parser accepts, in the order the help lists them.
+std::span<const FaultKind> FaultKinds();
+// "delay=MS (wait MS milliseconds before answering), status=CODE (...), ...".
+std::string FaultKindsHelp();
 
 // "*" and "?" glob over the whole text.
 bool GlobMatch(std::string_view pattern, std::string_view text);

@@ -53,7 +53,7 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Ju
 
 }  // namespace
 
-std::optional<fs::path> ResolveRequestPath(const fs::path& root, std::string_view urlPath) {
+std::optional<RequestFile> ResolveRequestPath(const fs::path& root, std::string_view urlPath) {
   auto decoded = Decode(urlPath);
   if (!decoded || decoded->empty() || (*decoded)[0] != '/') return std::nullopt;
   if (decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<fs::path> ResolveRequestPath(const fs::path& root, std::string_vie
   // Symbolic links inside the root must not lead out of it.
   auto real = fs::weakly_canonical(candidate, ec);
   if (ec || !IsWithin(base, real)) return std::nullopt;
-  return candidate;
+  return RequestFile{candidate, real};
 }
 
 ByteRange ParseRange(std::string_view header, std::int64_t size) {

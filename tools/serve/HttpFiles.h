@@ -14,7 +14,11 @@ namespace Tools::Serve {
 // The file a request path names under root, or nullopt when the path is malformed or
 // would leave root (a ".." segment, a backslash, a NUL, or a symbolic link that points
 // outside). The file need not exist.
-std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root, std::string_view urlPath);
+struct RequestFile {
+  std::filesystem::path named;  // as the request names it: its name gives the content type
+  std::filesystem::path real;   // every link resolved, checked to be under root: what to open
+};
+std::optional<RequestFile> ResolveRequestPath(const std::filesystem::path& root, std::string_view urlPath);
 
 struct ByteRange {
   enum Kind { Whole, Partial, Unsatisfiable } kind = Whole;

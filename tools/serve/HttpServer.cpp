@@ -14,6 +14,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -37,6 +38,10 @@ struct HttpServer::Core {
   std::vector<std::pair<std::string, Route>> routes;
   std::vector<std::pair<std::string, UpgradeHandler>> upgrades;
   std::atomic<std::size_t>* requests = nullptr;
+  std::chrono::milliseconds headerTimeout{};
+  std::chrono::milliseconds idleTimeout{};
+  std::size_t maxConnections = 0;
+  std::size_t open = 0;  // sessions alive; server thread only
   tcp::acceptor acceptor;
 };
 
@@ -49,14 +54,18 @@ constexpr std::size_t kChunk = 64 * 1024;
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, std::shared_ptr<HttpServer::Core> core)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), core_(std::move(core)) {
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), deadline_(socket_.get_executor()), core_(std::move(core)) {
+    ++core_->open;
     beast::error_code ec;
     auto ep = socket_.remote_endpoint(ec);
     peer_ = ec ? "?" : fmt::format("{}:{}", ep.address().to_string(), ep.port());
   }
-  ~Session() { CloseFile(); }
+  ~Session() {
+    CloseFile();
+    --core_->open;
+  }
 
-  void Run() { ReadRequest(); }
+  void Run() { ReadHeader(); }
 
  private:
   struct Body {
@@ -66,14 +75,33 @@ class Session : public std::enable_shared_from_this<Session> {
     std::int64_t length = 0;
   };
 
+  // The next request on a kept-alive connection: idle until its first byte, unless it
+  // came with the previous one.
   void ReadRequest() {
+    if (buffer_.size() > 0) return ReadHeader();
+    Arm(core_->idleTimeout, "idle timeout");
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->Close();
+      self->ReadHeader();
+    });
+  }
+
+  void ReadHeader() {
     parser_.emplace();
     parser_->body_limit(1 << 20);
-    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
+    Arm(core_->headerTimeout, "header timeout");
+    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec || self->parser_->is_done()) return self->OnRequest(ec);
+      self->Arm(self->core_->idleTimeout, "idle timeout");
+      http::async_read(self->socket_, self->buffer_, *self->parser_,
+                       [self](beast::error_code e, std::size_t) { self->OnRequest(e); });
+    });
   }
 
   void OnRequest(beast::error_code ec) {
+    Disarm();
     if (ec) return Close();  // the peer went away or sent something that is not HTTP
+    inRequest_ = true;
     req_ = parser_->release();
     started_ = Clock::now();
     sent_ = 0;
@@ -92,6 +120,7 @@ class Session : public std::enable_shared_from_this<Session> {
         if (path_.starts_with(prefix)) {
           status_ = 101;
           LogLine("upgrade");
+          Disarm();
           handler(std::move(socket_), std::move(req_));
           return;
         }
@@ -137,12 +166,22 @@ class Session : public std::enable_shared_from_this<Session> {
     auto file = ResolveRequestPath(core_->root, path_);
     if (!file) return SendText(http::status::forbidden, "forbidden\n");
 
+    // This thread serves every connection, so opening must not wait: O_NONBLOCK keeps a
+    // FIFO (or a device) from blocking in open, and only regular files are read. The path
+    // was checked with its links resolved; O_NOFOLLOW refuses a link put in its place since.
     struct stat st {};
-    int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int fd = ::open(file->real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    const int openError = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+    const bool missing = fd < 0 ? openError == ENOENT || openError == ENOTDIR : S_ISDIR(st.st_mode);
+    if (fd < 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) ::close(fd);
+      if (!missing) return SendText(http::status::forbidden, "forbidden: not a regular file\n");
       // The host probe answers on any server, whether or not the directory has one.
-      if (file->filename() == "checkspeed.txt") return SendText(http::status::ok, "ok\n");
+      if (file->named.filename() == "checkspeed.txt") return SendText(http::status::ok, "ok\n");
       return SendText(http::status::not_found, "not found\n");
     }
     body_.fd = fd;
@@ -168,7 +207,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     bool partial = range.kind == ByteRange::Partial;
     head_.emplace(partial ? http::status::partial_content : http::status::ok, req_.version());
-    head_->set(http::field::content_type, ContentTypeFor(*file));
+    head_->set(http::field::content_type, ContentTypeFor(file->named));
     head_->set(http::field::accept_ranges, "bytes");
     head_->set(http::field::etag, version.etag);
     head_->set(http::field::last_modified, version.lastModified);
@@ -196,6 +235,7 @@ class Session : public std::enable_shared_from_this<Session> {
     head_->content_length(fault_ && fault_->declaredLength ? static_cast<std::uint64_t>(*fault_->declaredLength)
                                                            : static_cast<std::uint64_t>(body_.length));
     head_->keep_alive(!closeAfter_);
+    Arm(core_->idleTimeout, "idle timeout");
     http::async_write(socket_, *head_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->Abandon("header write failed");
       self->SendBody();
@@ -228,6 +268,7 @@ class Session : public std::enable_shared_from_this<Session> {
       const std::int64_t at = *fault_->corruptAt - (body_.offset + sent_);
       if (at >= 0 && at < static_cast<std::int64_t>(chunk_.size())) chunk_[static_cast<std::size_t>(at)] ^= '\xFF';
     }
+    Arm(core_->idleTimeout, "idle timeout");
     asio::async_write(socket_, asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t written) {
       if (ec) return self->Abandon("peer closed");
       self->sent_ += static_cast<std::int64_t>(written);
@@ -255,6 +296,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Reset() {
+    Disarm();
     CloseFile();
     LogLine("reset");
     // Give the bytes already written a moment to reach the peer before the reset
@@ -274,6 +316,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void DrainUntilClosed() {
+    Arm(core_->idleTimeout, "idle timeout");
     socket_.async_read_some(asio::buffer(drain_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->Close();
       self->DrainUntilClosed();
@@ -281,15 +324,37 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Abandon(const char* why) {
+    if (closed_) return;
     CloseFile();
     LogLine(why);
     Close();
   }
 
   void Close() {
+    closed_ = true;
     beast::error_code ec;
     timer_.cancel();
+    Disarm();
     socket_.close(ec);
+  }
+
+  // Closes the connection when the wait on the peer that starts now outlasts `after`.
+  // Each Arm replaces the one before; a deadline that fired while its wait was already
+  // done counts for nothing.
+  void Arm(std::chrono::milliseconds after, const char* why) {
+    const auto generation = ++deadlineGeneration_;
+    deadline_.expires_after(after);
+    deadline_.async_wait([self = shared_from_this(), generation, why](beast::error_code ec) {
+      if (ec || generation != self->deadlineGeneration_) return;
+      if (self->inRequest_) return self->Abandon(why);
+      if (self->core_->log) self->core_->log(fmt::format("{} closed: {}", self->peer_, why));
+      self->Close();
+    });
+  }
+
+  void Disarm() {
+    ++deadlineGeneration_;
+    deadline_.cancel();
   }
 
   void CloseFile() {
@@ -298,6 +363,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void LogLine(std::string_view note) {
+    inRequest_ = false;
     core_->requests->fetch_add(1);
     if (!core_->log) return;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
@@ -309,6 +375,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   tcp::socket socket_;
   asio::steady_timer timer_;
+  asio::steady_timer deadline_;
+  std::uint64_t deadlineGeneration_ = 0;
   std::shared_ptr<HttpServer::Core> core_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -323,20 +391,24 @@ class Session : public std::enable_shared_from_this<Session> {
   std::int64_t sent_ = 0;
   unsigned status_ = 0;
   bool closeAfter_ = false;
+  bool inRequest_ = false;  // between reading a request and logging its line
+  bool closed_ = false;
 };
 
-void Accept(const std::shared_ptr<HttpServer::Core>& core) {
-  core->acceptor.async_accept([core](beast::error_code ec, tcp::socket socket) {
-    if (!core->acceptor.is_open()) return;
-    if (!ec) {
-      // Headers and body go out in separate writes; without this the body waits for the
-      // peer's delayed acknowledgement of the headers.
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Session>(std::move(socket), core)->Run();
-    }
-    Accept(core);
-  });
+void OnConnection(const std::shared_ptr<HttpServer::Core>& core, tcp::socket socket) {
+  // Closed at once rather than queued: a client that finds the server full retries, and
+  // nothing waits on its behalf.
+  if (core->open >= core->maxConnections) {
+    if (core->log) core->log(fmt::format("connection refused: {} open, the most allowed", core->open));
+    beast::error_code ignored;
+    socket.close(ignored);
+    return;
+  }
+  // Headers and body go out in separate writes; without this the body waits for the
+  // peer's delayed acknowledgement of the headers.
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  std::make_shared<Session>(std::move(socket), core)->Run();
 }
 
 }  // namespace
@@ -365,6 +437,9 @@ void HttpServer::Start() {
   core_->routes = pendingRoutes_;
   core_->upgrades = pendingUpgrades_;
   core_->requests = &requests_;
+  core_->headerTimeout = options_.headerTimeout;
+  core_->idleTimeout = options_.idleTimeout;
+  core_->maxConnections = options_.maxConnections;
 
   try {
     port_ = Listen(core_->acceptor, options_.host, options_.port);
@@ -373,7 +448,8 @@ void HttpServer::Start() {
     io_.reset();
     throw;
   }
-  Accept(core_);
+  AcceptConnections(
+      core_->acceptor, [core = core_](tcp::socket socket) { OnConnection(core, std::move(socket)); }, options_.log);
   running_ = true;
   thread_ = std::thread([io = io_.get(), log = options_.log] {
     for (;;) {

@@ -14,6 +14,8 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +34,14 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   unsigned short port = 0;  // 0: any free port
   FaultSet faults;
+  // A client has this long to send a request's header: from connecting, or from the first
+  // byte of a later request on the same connection.
+  std::chrono::milliseconds headerTimeout{10'000};
+  // How long a kept-alive connection may wait for its next request, and how long reading
+  // a request body or writing an answer may go without finishing.
+  std::chrono::milliseconds idleTimeout{30'000};
+  // Connections open at once; one more is closed as soon as it is accepted.
+  std::size_t maxConnections = 256;
   // Receives one line per request, on the server thread; empty: no request log.
   std::function<void(const std::string&)> log;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "tools/serve/Faults.h"
 #include "tools/serve/HttpServer.h"
 
 namespace Tools::Serve {
@@ -60,9 +61,8 @@ void AddServeCommand(CLI::App& app) {
   cmd->add_option("--port", options->port, "port to listen on; 0 picks a free one and prints it")->capture_default_str();
   cmd->add_option("--host", options->host, "address to bind (loopback unless told otherwise)")->capture_default_str();
   cmd->add_option("--faults", options->faults,
-                  "fault rules: [METHOD ]PATTERN:FAULT[,FAULT...] separated by ';'. FAULT: delay=MS, status=CODE, "
-                  "reset=N (reset after N body bytes), stall=N, norange, length=N (wrong Content-Length), rate=BPS, "
-                  "times=N. Example: \"*.bundle:reset=1000,times=1;HEAD /cdn/*:delay=6000\"")
+                  "fault rules: [METHOD ]PATTERN:FAULT[,FAULT...] separated by ';'. FAULT: " +
+                      Tools::Serve::FaultKindsHelp() + ". Example: \"*.bundle:reset=1000,times=1;HEAD /cdn/*:delay=6000\"")
       ->check([](const std::string& spec) {
         try {
           Tools::Serve::FaultSet::Parse(spec);

@@ -113,6 +113,7 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
     bool refuse = false;
     faults_ = core_->Take(refuse);
     auto self = shared_from_this();
+    beast::get_lowest_layer(ws_).expires_after(core_->options->headerTimeout);
     http::async_read(beast::get_lowest_layer(ws_), buffer_, request_,
                      [self, refuse](beast::error_code ec, std::size_t) { self->OnRequest(ec, refuse); });
   }
@@ -147,6 +148,7 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
 
  private:
   void OnRequest(beast::error_code ec, bool refuse) {
+    if (ec == beast::error::timeout) return core_->Log(fmt::format("#{} closed: header timeout", id_));
     if (ec) return;  // not even a request: nothing to report
     if (!websocket::is_upgrade(request_)) {
       Reply(http::status::bad_request, "WebSocket upgrade expected\n");
@@ -158,6 +160,8 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
       Reply(http::status::service_unavailable, "refused (fault)\n");
       return;
     }
+    // From here the WebSocket stream keeps its own time-outs, which replace the stream's.
+    beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     buffer_.consume(buffer_.size());
     auto self = shared_from_this();
@@ -279,14 +283,6 @@ class Session : public WsSession, public std::enable_shared_from_this<Session> {
   websocket::close_reason closeReason_;
 };
 
-void Accept(const std::shared_ptr<WsServer::Core>& core) {
-  core->acceptor.async_accept([core](beast::error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted) return;
-    if (!ec) std::make_shared<Session>(std::move(socket), core)->Run();
-    Accept(core);
-  });
-}
-
 }  // namespace
 
 WsServer::WsServer(Options options, Handlers handlers) : options_(std::move(options)), handlers_(std::move(handlers)) {}
@@ -309,7 +305,9 @@ void WsServer::Start() {
     io_.reset();
     throw std::runtime_error(fmt::format("{}: {}", options_.name, e.what()));
   }
-  Accept(core_);
+  AcceptConnections(
+      core_->acceptor, [core = core_](tcp::socket socket) { std::make_shared<Session>(std::move(socket), core)->Run(); },
+      [core = core_](const std::string& line) { core->Log(line); });
   running_ = true;
   thread_ = std::thread([io = io_.get(), core = core_] {
     for (;;) {

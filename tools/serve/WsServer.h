@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,8 @@ class WsServer {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;   // 0: any free port
     WsFaults faults;
+    // A client has this long from connecting to send its whole upgrade request.
+    std::chrono::milliseconds headerTimeout{10'000};
     std::function<void(const std::string&)> log;  // server thread; empty: no log
   };
 
