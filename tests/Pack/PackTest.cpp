@@ -2,6 +2,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,6 +42,37 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return out;
 }
 
+// Everything at `root` as it stands: each entry's kind, mode and bytes (or link target),
+// so that a comparison catches a file rewritten, added, removed, retyped or re-moded.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  auto record = [&](const fs::path& p, const std::string& rel) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return;
+    std::string mode = std::to_string(st.st_mode & 07777);
+    if (S_ISLNK(st.st_mode))
+      out[rel] = "link " + fs::read_symlink(p).string();
+    else if (S_ISDIR(st.st_mode))
+      out[rel] = "folder " + mode;
+    else
+      out[rel] = "file " + mode + " " + Slurp(p);
+  };
+  record(root, ".");
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(root, ec)))
+    for (auto& e : fs::recursive_directory_iterator(root)) record(e.path(), e.path().lexically_relative(root).string());
+  return out;
+}
+
+// Names a pack left beside `out` (its scratch folder, an old output set aside).
+std::vector<std::string> LeftBeside(const fs::path& out) {
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(out.parent_path()))
+    if (e.path().filename().string().rfind("." + out.filename().string() + ".", 0) == 0)
+      left.push_back(e.path().filename().string());
+  return left;
+}
+
 void MakeLanguageDb(const fs::path& path, const std::string& table, const std::string& key) {
   fs::create_directories(path.parent_path());
   SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -49,7 +84,7 @@ void MakeLanguageDb(const fs::path& path, const std::string& table, const std::s
 
 class PackTest : public t7test::AssetsTest {
  public:  // the fault table's lambdas build content through these
-  t7test::TempDir content, out;
+  t7test::TempDir content, out, outside;
 
   void Put(const std::string& rel, const std::string& text) { content.Write(rel, text); }
 
@@ -212,6 +247,161 @@ TEST_F(PackTest, ContentFaultsAreNamedAndNothingIsWritten) {
       EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(out.path())) << "nothing written";
+  }
+}
+
+// Under a limit on the size of files this process writes, with the signal that would end it
+// ignored, so that a write past the limit fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t handler_{};
+};
+
+TEST_F(PackTest, AFailedPackLeavesTheEarlierOutputAsItWas) {
+  // A long path for OUT, so that one long content name fits below CONTENT but not below it.
+  const std::string longFolder = std::string(250, 'p') + "/" + std::string(250, 'q') + "/" + std::string(250, 'r');
+  fs::path deep = out / "d";
+  while (deep.string().size() + 1 + longFolder.size() + 1 + 100 < 4096) deep /= std::string(50, 'o');
+  // OUT/<longFolder>/<name> one longer than a path may be; the folder alone fits.
+  const std::string longName(4096 - (deep.string().size() + 1 + longFolder.size() + 1) + 1, 'f');
+  struct Case {
+    const char* label;
+    fs::path outDir;
+    std::function<void(PackTest&)> change;
+    std::function<std::string(const fs::path& outDir)> named;  // what the error must name
+    rlim_t sizeLimit = RLIM_INFINITY;
+  } cases[] = {
+      {"a name too long below OUT", deep,
+       [&](PackTest& t) { t.Put("static/" + longFolder + "/" + longName, "x"); },
+       [&](const fs::path& o) { return (o / longFolder / longName).string() + ": cannot be written"; }},
+      {"a full disk", out.path(), [](PackTest& t) { t.Put("static/big.bin", std::string(256 << 10, 'b')); },
+       [](const fs::path& o) { return (o / "big.bin").string() + ": cannot be written"; }, 128 << 10},
+      {"a content fault", out.path(), [](PackTest& t) { t.Put("bundles/ui/Main/desc/.deps", "nowhere"); },
+       [](const fs::path&) { return std::string("no bundle named nowhere"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(content.path());
+    fs::remove_all(out.path());
+    SampleContent();
+    Pack(content.path(), c.outDir);
+    const auto before = Snapshot(c.outDir);
+    ASSERT_EQ(before.count("internal.json"), 1u);
+
+    c.change(*this);
+    try {
+      FileSizeLimit limit(c.sizeLimit);
+      Pack(content.path(), c.outDir);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named(c.outDir)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Snapshot(c.outDir), before);
+    EXPECT_EQ(LeftBeside(c.outDir), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PackTest, WhatStandsInOutIsReplacedNeverWrittenThrough) {
+  SampleContent();
+  t7test::TempDir fresh;
+  Pack(content.path(), fresh.path());
+  Pack(content.path(), out.path());
+
+  // A folder where a bundle goes, and links where a bundle folder and the manifest go.
+  fs::remove(out / "lua/core");
+  fs::create_directories(out / "lua/core/in-the-way");
+  outside.Write("victim.json", "keep me");
+  outside.Write("ui/keep.txt", "keep me too");
+  fs::remove(out / "internal.json");
+  fs::create_symlink(outside / "victim.json", out / "internal.json");
+  fs::remove_all(out / "ui");
+  fs::create_directory_symlink(outside / "ui", out / "ui");
+  const auto outsideBefore = Snapshot(outside.path());
+
+  Pack(content.path(), out.path());
+  EXPECT_EQ(Snapshot(out.path()), Snapshot(fresh.path()));
+  EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+  EXPECT_EQ(LeftBeside(out.path()), std::vector<std::string>{});
+}
+
+TEST_F(PackTest, OutputIsReadableByAllWhateverTheSourceModes) {
+  SampleContent();
+  fs::permissions(content / "static/checkspeed.txt", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(content / "audios/voice", fs::perms::owner_all);
+  fs::permissions(content / "bundles/Lua/core/main.lua.txt", fs::perms::owner_all | fs::perms::group_all);
+  fs::remove(out.path());  // made afresh, not an existing folder's mode kept
+  const mode_t savedMask = ::umask(077);
+  Pack(content.path(), out.path());
+  ::umask(savedMask);
+
+  std::size_t files = 0;
+  for (auto& [rel, entry] : Snapshot(out.path())) {
+    bool folder = entry.rfind("folder ", 0) == 0;
+    files += !folder;
+    EXPECT_EQ(entry.substr(0, entry.find(' ', folder ? 7 : 5)), folder ? "folder 493" : "file 420") << rel;
+  }
+  EXPECT_EQ(files, 15u);
+}
+
+TEST_F(PackTest, OutputsThatAreNoEarlierPackAreRefusedAndKept) {
+  using Paths = std::pair<fs::path, fs::path>;  // CONTENT and OUT
+  struct Case {
+    const char* label;
+    std::function<Paths(PackTest&)> make;
+    const char* fault;
+  } cases[] = {
+      {"a file", [](PackTest& t) { return Paths{t.content.path(), t.outside.Write("out", "data")}; },
+       "out: is not a folder"},
+      {"a link to a folder",
+       [](PackTest& t) {
+         t.outside.Write("real/internal.json", "{}");
+         fs::create_directory_symlink(t.outside / "real", t.outside / "out");
+         return Paths{t.content.path(), t.outside / "out"};
+       },
+       "out: is a symbolic link"},
+      {"a folder of other files",
+       [](PackTest& t) { return Paths{t.content.path(), t.outside.Write("home/notes.txt", "mine").parent_path()}; },
+       "home: holds files but no internal.json"},
+      {"holding the content folder",
+       [](PackTest& t) {
+         t.outside.Write("pub/internal.json", "{}");
+         fs::copy(t.content.path(), t.outside / "pub/src", fs::copy_options::recursive);
+         return Paths{t.outside / "pub/src", t.outside / "pub"};
+       },
+       "may not lie inside each other"},
+      {"inside the content folder", [](PackTest& t) { return Paths{t.content.path(), t.content / "static/out"}; },
+       "may not lie inside each other"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(content.path());
+    fs::remove_all(outside.path());
+    fs::create_directories(outside.path());
+    SampleContent();
+    const auto [from, target] = c.make(*this);
+    const auto before = Snapshot(target.parent_path()), contentBefore = Snapshot(content.path());
+    try {
+      Pack(from, target);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Snapshot(target.parent_path()), before);
+    EXPECT_EQ(Snapshot(content.path()), contentBefore);
   }
 }
 

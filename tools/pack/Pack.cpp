@@ -5,7 +5,6 @@
 #include <set>
 
 #include "T7Framework/Utils/FileIO.h"
-#include "T7Framework/Utils/FileUtility.h"
 
 namespace Tools::Pack {
 
@@ -93,11 +92,7 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
 PackSummary Pack(const fs::path& content, const fs::path& out) {
   PackSummary summary;
   auto files = Plan(content, &summary);
-  fs::create_directories(out);
-  for (auto& f : files) {
-    T7Framework::Utils::FileUtility::SaveByte((out / f.path).string(), f.bytes);
-    summary.written.push_back(f.path);
-  }
+  WriteOutput(content, out, files, summary);
   return summary;
 }
 

@@ -6,8 +6,9 @@
 //
 // Everything is planned in memory and checked first (names, dependencies, table sources,
 // language databases, output paths that would collide), so a faulty content folder writes
-// nothing. Then each file is written beside its place and renamed over it, documents that
-// point at others last. The same content gives the same bytes, run after run.
+// nothing. Then the whole output is built in a scratch folder beside OUT and put in OUT's
+// place in one step: whatever fails, OUT holds the previous output or the new one, never a
+// mix. The same content gives the same bytes, run after run.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,7 +18,8 @@
 
 namespace Tools::Pack {
 
-// A content fault; the message names the file or folder and what is wrong with it.
+// A fault of the content or of the output; the message names the file or folder and what
+// is wrong with it.
 struct PackError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -41,7 +43,7 @@ struct PackSummary {
 
 // Plans every output file; throws PackError on any content fault.
 std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr);
-// Plans, then writes into `out` (created when missing).
+// Plans, then replaces `out` (created when missing) with the output.
 PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out);
 
 // ---- the steps, one per kind of content (each in its own file) ----
@@ -56,6 +58,11 @@ void PlanLanguages(const std::filesystem::path& content, std::vector<OutputFile>
 void PlanAudios(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
 // cdn/: "latest.txt" and one file per version in every CDN directory.
 void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+
+// Builds `files` beside `out` and puts them in its place; an existing `out` must be an
+// earlier pack's output (or empty). Files get mode 0644, folders 0755.
+void WriteOutput(const std::filesystem::path& content, const std::filesystem::path& out,
+                 const std::vector<OutputFile>& files, PackSummary& summary);
 
 // Helpers shared by the steps.
 Bytes ReadFile(const std::filesystem::path& path);

@@ -37,7 +37,10 @@ void AddPackCommand(CLI::App& app) {
   cmd->add_option("CONTENT_DIR", options->content, "content folder (layout: tools/pack/README.md)")
       ->required()
       ->check(CLI::ExistingDirectory);
-  cmd->add_option("OUT_DIR", options->out, "output folder, created when missing")->required();
+  cmd->add_option("OUT_DIR", options->out,
+                  "output folder, created when missing, else an earlier pack's output; replaced as a whole once "
+                  "the new output is complete, and left as it was when the pack fails")
+      ->required();
   cmd->callback([options] {
     int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr);
     if (code != 0) throw CLI::RuntimeError(code);
