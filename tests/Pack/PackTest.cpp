@@ -233,6 +233,32 @@ TEST_F(PackTest, ContentFaultsAreNamedAndNothingIsWritten) {
       {"cdn source not an object", [](PackTest& t) { t.Put("cdn/notice/1.json", "[]"); }, "must be a JSON object"},
       {"static over generated", [](PackTest& t) { t.Put("bundles/a/x.txt", "x"), t.Put("static/internal.json", "{}"); },
        "written twice"},
+      // Links in the content would publish whatever they point at.
+      {"linked file",
+       [](PackTest& t) {
+         t.Put("bundles/a/x.txt", "x");
+         fs::create_symlink(t.outside.Write("secret", "root:hash"), t.content / "bundles/a/shadow.txt");
+       },
+       "bundles/a/shadow.txt: is a symbolic link"},
+      {"linked folder",
+       [](PackTest& t) {
+         t.outside.Write("etc/passwd", "root:x");
+         fs::create_directories(t.content / "static");
+         fs::create_symlink(t.outside / "etc", t.content / "static/etc");
+       },
+       "static/etc: is a symbolic link"},
+      {"linked content part",
+       [](PackTest& t) {
+         t.outside.Write("audio/a.ogg", "OggS");
+         fs::create_symlink(t.outside / "audio", t.content / "audios");
+       },
+       "audios: is a symbolic link"},
+      {"linked dependency list",
+       [](PackTest& t) {
+         t.Put("bundles/a/x.txt", "x");
+         fs::create_symlink(t.outside.Write("secret", "root:hash"), t.content / "bundles/a/.deps");
+       },
+       "bundles/a/.deps: is a symbolic link"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);

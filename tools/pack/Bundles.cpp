@@ -81,7 +81,7 @@ std::map<std::string, BundleSource> CollectBundles(const fs::path& root) {
     b.assets.emplace(file.filename().string(), ReadFile(file));
   }
   for (auto& [name, b] : bundles)
-    if (fs::is_regular_file(b.dir / ".deps", ec)) b.deps = ReadDeps(b.dir / ".deps");
+    if (fs::exists(fs::symlink_status(b.dir / ".deps", ec))) b.deps = ReadDeps(b.dir / ".deps");
   // A .deps file in a folder without assets would be dropped without a word.
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
     if (it->path().filename() == ".deps" && !bundles.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))))

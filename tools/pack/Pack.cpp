@@ -10,7 +10,17 @@ namespace Tools::Pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+[[noreturn]] void RefuseLink(const fs::path& path) {
+  throw PackError(path.string() + ": is a symbolic link; content must be regular files and folders");
+}
+
+}  // namespace
+
 Bytes ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) RefuseLink(path);
   std::optional<std::string> text;
   try {
     text = T7Framework::Utils::ReadWholeFile(path);
@@ -27,6 +37,7 @@ std::string RelativeText(const fs::path& path, const fs::path& root) {
 std::vector<fs::path> FilesBelow(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(dir, ec))) RefuseLink(dir);
   if (!fs::is_directory(dir, ec)) return out;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     const auto name = it->path().filename().string();
@@ -34,6 +45,9 @@ std::vector<fs::path> FilesBelow(const fs::path& dir) {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
+    // A link would copy whatever it points at, anywhere on the machine, into a folder
+    // that is published to everyone.
+    if (it->is_symlink()) RefuseLink(it->path());
     if (it->is_regular_file()) out.push_back(it->path());
   }
   std::sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) {

@@ -65,10 +65,12 @@ void WriteOutput(const std::filesystem::path& content, const std::filesystem::pa
                  const std::vector<OutputFile>& files, PackSummary& summary);
 
 // Helpers shared by the steps.
+// A content file's bytes; a symbolic link is refused, not followed.
 Bytes ReadFile(const std::filesystem::path& path);
 // "/"-separated path of `path` below `root`.
 std::string RelativeText(const std::filesystem::path& path, const std::filesystem::path& root);
-// Regular files below `dir`, sorted by relative path; dot files are left out.
+// Regular files below `dir`, sorted by relative path; dot files are left out. A symbolic
+// link below `dir` (or `dir` itself being one) is a PackError.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir);
 
 }  // namespace Tools::Pack

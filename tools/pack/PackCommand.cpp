@@ -34,7 +34,9 @@ void AddPackCommand(CLI::App& app) {
   };
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("pack", "Build asset bundles, manifests, tables, language files and CDN documents");
-  cmd->add_option("CONTENT_DIR", options->content, "content folder (layout: tools/pack/README.md)")
+  cmd->add_option("CONTENT_DIR", options->content,
+                  "content folder (layout: tools/pack/README.md); regular files and folders only, a symbolic "
+                  "link in it is refused")
       ->required()
       ->check(CLI::ExistingDirectory);
   cmd->add_option("OUT_DIR", options->out,
