@@ -30,6 +30,61 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes(text->begin(), text->end());
 }
 
+nlohmann::ordered_json ParseJson(const fs::path& path, const Bytes& bytes) {
+  using Json = nlohmann::ordered_json;
+  // A member given twice keeps only one of its values, silently: the other may be the
+  // faulty one. The walk keeps where it is, to name the place ("Datas[2]").
+  struct Level {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;
+    std::size_t index = 0;
+  };
+  std::vector<Level> levels;
+  std::string repeated;
+  auto where = [&] {
+    std::string at;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+      at += levels[i].object ? (at.empty() ? "" : ".") + levels[i].key : "[" + std::to_string(levels[i].index) + "]";
+    return at;
+  };
+  auto elementDone = [&] {
+    if (!levels.empty() && !levels.back().object) ++levels.back().index;
+  };
+  Json::parser_callback_t track = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        levels.push_back({event == Json::parse_event_t::object_start, {}, {}, 0});
+        break;
+      case Json::parse_event_t::key:
+        levels.back().key = parsed.get<std::string>();
+        if (!levels.back().keys.insert(levels.back().key).second && repeated.empty()) {
+          std::string at = where();
+          repeated = (at.empty() ? "" : at + ": ") + "member \"" + levels.back().key + "\" appears twice";
+        }
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        levels.pop_back();
+        elementDone();
+        break;
+      case Json::parse_event_t::value:
+        elementDone();
+        break;
+    }
+    return true;
+  };
+  Json doc;
+  try {
+    doc = Json::parse(bytes.begin(), bytes.end(), track);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw PackError(path.string() + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!repeated.empty()) throw PackError(path.string() + ": " + repeated);
+  return doc;
+}
+
 std::string RelativeText(const fs::path& path, const fs::path& root) {
   return path.lexically_relative(root).generic_string();
 }

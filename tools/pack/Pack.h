@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace Tools::Pack {
 
 // A fault of the content or of the output; the message names the file or folder and what
@@ -67,6 +69,8 @@ void WriteOutput(const std::filesystem::path& content, const std::filesystem::pa
 // Helpers shared by the steps.
 // A content file's bytes; a symbolic link is refused, not followed.
 Bytes ReadFile(const std::filesystem::path& path);
+// Parses a content file as JSON; a syntax error names the file and where it is.
+nlohmann::ordered_json ParseJson(const std::filesystem::path& path, const Bytes& bytes);
 // "/"-separated path of `path` below `root`.
 std::string RelativeText(const std::filesystem::path& path, const std::filesystem::path& root);
 // Regular files below `dir`, sorted by relative path; dot files are left out. A symbolic
