@@ -2,6 +2,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,6 +42,37 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return out;
 }
 
+// Everything at `root` as it stands: each entry's kind, mode and bytes (or link target),
+// so that a comparison catches a file rewritten, added, removed, retyped or re-moded.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  auto record = [&](const fs::path& p, const std::string& rel) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return;
+    std::string mode = std::to_string(st.st_mode & 07777);
+    if (S_ISLNK(st.st_mode))
+      out[rel] = "link " + fs::read_symlink(p).string();
+    else if (S_ISDIR(st.st_mode))
+      out[rel] = "folder " + mode;
+    else
+      out[rel] = "file " + mode + " " + Slurp(p);
+  };
+  record(root, ".");
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(root, ec)))
+    for (auto& e : fs::recursive_directory_iterator(root)) record(e.path(), e.path().lexically_relative(root).string());
+  return out;
+}
+
+// Names a pack left beside `out` (its scratch folder, an old output set aside).
+std::vector<std::string> LeftBeside(const fs::path& out) {
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(out.parent_path()))
+    if (e.path().filename().string().rfind("." + out.filename().string() + ".", 0) == 0)
+      left.push_back(e.path().filename().string());
+  return left;
+}
+
 void MakeLanguageDb(const fs::path& path, const std::string& table, const std::string& key) {
   fs::create_directories(path.parent_path());
   SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -49,7 +84,7 @@ void MakeLanguageDb(const fs::path& path, const std::string& table, const std::s
 
 class PackTest : public t7test::AssetsTest {
  public:  // the fault table's lambdas build content through these
-  t7test::TempDir content, out;
+  t7test::TempDir content, out, outside;
 
   void Put(const std::string& rel, const std::string& text) { content.Write(rel, text); }
 
@@ -198,6 +233,58 @@ TEST_F(PackTest, ContentFaultsAreNamedAndNothingIsWritten) {
       {"cdn source not an object", [](PackTest& t) { t.Put("cdn/notice/1.json", "[]"); }, "must be a JSON object"},
       {"static over generated", [](PackTest& t) { t.Put("bundles/a/x.txt", "x"), t.Put("static/internal.json", "{}"); },
        "written twice"},
+      // Values a table row may not hold, each named with its file, row and field.
+      {"id of 2^64-1", [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":18446744073709551615}]})"); },
+       "SpriteIdToURL.json: row 0: \"Id\" must be a 32-bit integer, not 18446744073709551615"},
+      {"id just above the range",
+       [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":1},{"Id":2147483648}]})"); },
+       "row 1: \"Id\" must be a 32-bit integer, not 2147483648"},
+      {"id just below the range",
+       [](PackTest& t) { t.Put("tables/PreloadAtlasPackage.json", R"({"Datas":[{"Id":-2147483649}]})"); },
+       "PreloadAtlasPackage.json: row 0: \"Id\" must be a 32-bit integer"},
+      {"fractional id", [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":1.5}]})"); },
+       "row 0: \"Id\" must be a 32-bit integer, not 1.5"},
+      {"id as text", [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":"7"}]})"); },
+       "row 0: \"Id\" must be a 32-bit integer, not \"7\""},
+      {"text field a number", [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":1,"Url":5}]})"); },
+       "row 0: \"Url\" must be a string"},
+      {"member given twice",
+       [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":1},{"Id":4294967296,"Id":2}]})"); },
+       "SpriteIdToURL.json: Datas[1]: member \"Id\" appears twice"},
+      {"table not JSON", [](PackTest& t) { t.Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":1,}]})"); },
+       "SpriteIdToURL.json: not valid JSON ([json.exception.parse_error.101] parse error at line 1"},
+      {"prefab not JSON", [](PackTest& t) { t.Put("bundles/ui/main.prefab", "{\"root\":\n  Main}"); },
+       "main.prefab: not valid JSON ([json.exception.parse_error.101] parse error at line 2"},
+      {"material in capitals not JSON", [](PackTest& t) { t.Put("bundles/ui/Skin.MAT", "color: red"); },
+       "Skin.MAT: not valid JSON"},
+      {"prefab member given twice", [](PackTest& t) { t.Put("bundles/ui/a.sound", R"({"clips":[{"id":1,"id":2}]})"); },
+       "a.sound: clips[0]: member \"id\" appears twice"},
+      // Links in the content would publish whatever they point at.
+      {"linked file",
+       [](PackTest& t) {
+         t.Put("bundles/a/x.txt", "x");
+         fs::create_symlink(t.outside.Write("secret", "root:hash"), t.content / "bundles/a/shadow.txt");
+       },
+       "bundles/a/shadow.txt: is a symbolic link"},
+      {"linked folder",
+       [](PackTest& t) {
+         t.outside.Write("etc/passwd", "root:x");
+         fs::create_directories(t.content / "static");
+         fs::create_symlink(t.outside / "etc", t.content / "static/etc");
+       },
+       "static/etc: is a symbolic link"},
+      {"linked content part",
+       [](PackTest& t) {
+         t.outside.Write("audio/a.ogg", "OggS");
+         fs::create_symlink(t.outside / "audio", t.content / "audios");
+       },
+       "audios: is a symbolic link"},
+      {"linked dependency list",
+       [](PackTest& t) {
+         t.Put("bundles/a/x.txt", "x");
+         fs::create_symlink(t.outside.Write("secret", "root:hash"), t.content / "bundles/a/.deps");
+       },
+       "bundles/a/.deps: is a symbolic link"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -212,6 +299,161 @@ TEST_F(PackTest, ContentFaultsAreNamedAndNothingIsWritten) {
       EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(out.path())) << "nothing written";
+  }
+}
+
+// Under a limit on the size of files this process writes, with the signal that would end it
+// ignored, so that a write past the limit fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t handler_{};
+};
+
+TEST_F(PackTest, AFailedPackLeavesTheEarlierOutputAsItWas) {
+  // A long path for OUT, so that one long content name fits below CONTENT but not below it.
+  const std::string longFolder = std::string(250, 'p') + "/" + std::string(250, 'q') + "/" + std::string(250, 'r');
+  fs::path deep = out / "d";
+  while (deep.string().size() + 1 + longFolder.size() + 1 + 100 < 4096) deep /= std::string(50, 'o');
+  // OUT/<longFolder>/<name> one longer than a path may be; the folder alone fits.
+  const std::string longName(4096 - (deep.string().size() + 1 + longFolder.size() + 1) + 1, 'f');
+  struct Case {
+    const char* label;
+    fs::path outDir;
+    std::function<void(PackTest&)> change;
+    std::function<std::string(const fs::path& outDir)> named;  // what the error must name
+    rlim_t sizeLimit = RLIM_INFINITY;
+  } cases[] = {
+      {"a name too long below OUT", deep,
+       [&](PackTest& t) { t.Put("static/" + longFolder + "/" + longName, "x"); },
+       [&](const fs::path& o) { return (o / longFolder / longName).string() + ": cannot be written"; }},
+      {"a full disk", out.path(), [](PackTest& t) { t.Put("static/big.bin", std::string(256 << 10, 'b')); },
+       [](const fs::path& o) { return (o / "big.bin").string() + ": cannot be written"; }, 128 << 10},
+      {"a content fault", out.path(), [](PackTest& t) { t.Put("bundles/ui/Main/desc/.deps", "nowhere"); },
+       [](const fs::path&) { return std::string("no bundle named nowhere"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(content.path());
+    fs::remove_all(out.path());
+    SampleContent();
+    Pack(content.path(), c.outDir);
+    const auto before = Snapshot(c.outDir);
+    ASSERT_EQ(before.count("internal.json"), 1u);
+
+    c.change(*this);
+    try {
+      FileSizeLimit limit(c.sizeLimit);
+      Pack(content.path(), c.outDir);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named(c.outDir)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Snapshot(c.outDir), before);
+    EXPECT_EQ(LeftBeside(c.outDir), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PackTest, WhatStandsInOutIsReplacedNeverWrittenThrough) {
+  SampleContent();
+  t7test::TempDir fresh;
+  Pack(content.path(), fresh.path());
+  Pack(content.path(), out.path());
+
+  // A folder where a bundle goes, and links where a bundle folder and the manifest go.
+  fs::remove(out / "lua/core");
+  fs::create_directories(out / "lua/core/in-the-way");
+  outside.Write("victim.json", "keep me");
+  outside.Write("ui/keep.txt", "keep me too");
+  fs::remove(out / "internal.json");
+  fs::create_symlink(outside / "victim.json", out / "internal.json");
+  fs::remove_all(out / "ui");
+  fs::create_directory_symlink(outside / "ui", out / "ui");
+  const auto outsideBefore = Snapshot(outside.path());
+
+  Pack(content.path(), out.path());
+  EXPECT_EQ(Snapshot(out.path()), Snapshot(fresh.path()));
+  EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+  EXPECT_EQ(LeftBeside(out.path()), std::vector<std::string>{});
+}
+
+TEST_F(PackTest, OutputIsReadableByAllWhateverTheSourceModes) {
+  SampleContent();
+  fs::permissions(content / "static/checkspeed.txt", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(content / "audios/voice", fs::perms::owner_all);
+  fs::permissions(content / "bundles/Lua/core/main.lua.txt", fs::perms::owner_all | fs::perms::group_all);
+  fs::remove(out.path());  // made afresh, not an existing folder's mode kept
+  const mode_t savedMask = ::umask(077);
+  Pack(content.path(), out.path());
+  ::umask(savedMask);
+
+  std::size_t files = 0;
+  for (auto& [rel, entry] : Snapshot(out.path())) {
+    bool folder = entry.rfind("folder ", 0) == 0;
+    files += !folder;
+    EXPECT_EQ(entry.substr(0, entry.find(' ', folder ? 7 : 5)), folder ? "folder 493" : "file 420") << rel;
+  }
+  EXPECT_EQ(files, 15u);
+}
+
+TEST_F(PackTest, OutputsThatAreNoEarlierPackAreRefusedAndKept) {
+  using Paths = std::pair<fs::path, fs::path>;  // CONTENT and OUT
+  struct Case {
+    const char* label;
+    std::function<Paths(PackTest&)> make;
+    const char* fault;
+  } cases[] = {
+      {"a file", [](PackTest& t) { return Paths{t.content.path(), t.outside.Write("out", "data")}; },
+       "out: is not a folder"},
+      {"a link to a folder",
+       [](PackTest& t) {
+         t.outside.Write("real/internal.json", "{}");
+         fs::create_directory_symlink(t.outside / "real", t.outside / "out");
+         return Paths{t.content.path(), t.outside / "out"};
+       },
+       "out: is a symbolic link"},
+      {"a folder of other files",
+       [](PackTest& t) { return Paths{t.content.path(), t.outside.Write("home/notes.txt", "mine").parent_path()}; },
+       "home: holds files but no internal.json"},
+      {"holding the content folder",
+       [](PackTest& t) {
+         t.outside.Write("pub/internal.json", "{}");
+         fs::copy(t.content.path(), t.outside / "pub/src", fs::copy_options::recursive);
+         return Paths{t.outside / "pub/src", t.outside / "pub"};
+       },
+       "may not lie inside each other"},
+      {"inside the content folder", [](PackTest& t) { return Paths{t.content.path(), t.content / "static/out"}; },
+       "may not lie inside each other"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(content.path());
+    fs::remove_all(outside.path());
+    fs::create_directories(outside.path());
+    SampleContent();
+    const auto [from, target] = c.make(*this);
+    const auto before = Snapshot(target.parent_path()), contentBefore = Snapshot(content.path());
+    try {
+      Pack(from, target);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Snapshot(target.parent_path()), before);
+    EXPECT_EQ(Snapshot(content.path()), contentBefore);
   }
 }
 

@@ -44,6 +44,16 @@ void CheckBundleName(const std::string& name, const fs::path& dir) {
     throw PackError(dir.string() + ": the bundle name " + name + " is reserved for the pack's own output");
 }
 
+// The engine reads assets with these suffixes (in any case) as JSON when a bundle is
+// opened; one that does not parse would fail on every player's device instead of here.
+bool IsStructured(const std::string& asset) {
+  const std::string lower = Engine::Ascii::ToLower(asset);
+  for (std::string_view suffix : {".prefab", ".mat", ".asset", ".sound"})
+    if (lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
+}
+
 std::vector<std::string> ReadDeps(const fs::path& file) {
   std::vector<std::string> out;
   Bytes raw = ReadFile(file);
@@ -78,10 +88,12 @@ std::map<std::string, BundleSource> CollectBundles(const fs::path& root) {
     } else if (b.dir != dir) {
       throw PackError(dir.string() + " and " + b.dir.string() + " both make the bundle " + name);
     }
-    b.assets.emplace(file.filename().string(), ReadFile(file));
+    Bytes bytes = ReadFile(file);
+    if (IsStructured(file.filename().string())) ParseJson(file, bytes);
+    b.assets.emplace(file.filename().string(), std::move(bytes));
   }
   for (auto& [name, b] : bundles)
-    if (fs::is_regular_file(b.dir / ".deps", ec)) b.deps = ReadDeps(b.dir / ".deps");
+    if (fs::exists(fs::symlink_status(b.dir / ".deps", ec))) b.deps = ReadDeps(b.dir / ".deps");
   // A .deps file in a folder without assets would be dropped without a word.
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
     if (it->path().filename() == ".deps" && !bundles.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))))

@@ -39,8 +39,8 @@ void PlanCdnDocuments(const fs::path& content, std::vector<OutputFile>& files, P
     Json newest;
     for (auto it = versions.begin(); it != versions.end(); ++it) {
       Bytes raw = ReadFile(it->second);
-      Json body = Json::parse(raw.begin(), raw.end(), nullptr, false);
-      if (body.is_discarded() || !body.is_object())
+      Json body = ParseJson(it->second, raw);
+      if (!body.is_object())
         throw PackError(it->second.string() + ": a CDN document must be a JSON object");
       if (body.contains("version") || body.contains("next_version"))
         throw PackError(it->second.string() + ": \"version\" and \"next_version\" are written by the pack");

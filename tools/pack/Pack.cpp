@@ -5,13 +5,22 @@
 #include <set>
 
 #include "T7Framework/Utils/FileIO.h"
-#include "T7Framework/Utils/FileUtility.h"
 
 namespace Tools::Pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+[[noreturn]] void RefuseLink(const fs::path& path) {
+  throw PackError(path.string() + ": is a symbolic link; content must be regular files and folders");
+}
+
+}  // namespace
+
 Bytes ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) RefuseLink(path);
   std::optional<std::string> text;
   try {
     text = T7Framework::Utils::ReadWholeFile(path);
@@ -21,6 +30,61 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes(text->begin(), text->end());
 }
 
+nlohmann::ordered_json ParseJson(const fs::path& path, const Bytes& bytes) {
+  using Json = nlohmann::ordered_json;
+  // A member given twice keeps only one of its values, silently: the other may be the
+  // faulty one. The walk keeps where it is, to name the place ("Datas[2]").
+  struct Level {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;
+    std::size_t index = 0;
+  };
+  std::vector<Level> levels;
+  std::string repeated;
+  auto where = [&] {
+    std::string at;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+      at += levels[i].object ? (at.empty() ? "" : ".") + levels[i].key : "[" + std::to_string(levels[i].index) + "]";
+    return at;
+  };
+  auto elementDone = [&] {
+    if (!levels.empty() && !levels.back().object) ++levels.back().index;
+  };
+  Json::parser_callback_t track = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        levels.push_back({event == Json::parse_event_t::object_start, {}, {}, 0});
+        break;
+      case Json::parse_event_t::key:
+        levels.back().key = parsed.get<std::string>();
+        if (!levels.back().keys.insert(levels.back().key).second && repeated.empty()) {
+          std::string at = where();
+          repeated = (at.empty() ? "" : at + ": ") + "member \"" + levels.back().key + "\" appears twice";
+        }
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        levels.pop_back();
+        elementDone();
+        break;
+      case Json::parse_event_t::value:
+        elementDone();
+        break;
+    }
+    return true;
+  };
+  Json doc;
+  try {
+    doc = Json::parse(bytes.begin(), bytes.end(), track);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw PackError(path.string() + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!repeated.empty()) throw PackError(path.string() + ": " + repeated);
+  return doc;
+}
+
 std::string RelativeText(const fs::path& path, const fs::path& root) {
   return path.lexically_relative(root).generic_string();
 }
@@ -28,6 +92,7 @@ std::string RelativeText(const fs::path& path, const fs::path& root) {
 std::vector<fs::path> FilesBelow(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(dir, ec))) RefuseLink(dir);
   if (!fs::is_directory(dir, ec)) return out;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     const auto name = it->path().filename().string();
@@ -35,6 +100,9 @@ std::vector<fs::path> FilesBelow(const fs::path& dir) {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
+    // A link would copy whatever it points at, anywhere on the machine, into a folder
+    // that is published to everyone.
+    if (it->is_symlink()) RefuseLink(it->path());
     if (it->is_regular_file()) out.push_back(it->path());
   }
   std::sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) {
@@ -93,11 +161,7 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
 PackSummary Pack(const fs::path& content, const fs::path& out) {
   PackSummary summary;
   auto files = Plan(content, &summary);
-  fs::create_directories(out);
-  for (auto& f : files) {
-    T7Framework::Utils::FileUtility::SaveByte((out / f.path).string(), f.bytes);
-    summary.written.push_back(f.path);
-  }
+  WriteOutput(content, out, files, summary);
   return summary;
 }
 

@@ -6,8 +6,9 @@
 //
 // Everything is planned in memory and checked first (names, dependencies, table sources,
 // language databases, output paths that would collide), so a faulty content folder writes
-// nothing. Then each file is written beside its place and renamed over it, documents that
-// point at others last. The same content gives the same bytes, run after run.
+// nothing. Then the whole output is built in a scratch folder beside OUT and put in OUT's
+// place in one step: whatever fails, OUT holds the previous output or the new one, never a
+// mix. The same content gives the same bytes, run after run.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace Tools::Pack {
 
-// A content fault; the message names the file or folder and what is wrong with it.
+// A fault of the content or of the output; the message names the file or folder and what
+// is wrong with it.
 struct PackError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -41,7 +45,7 @@ struct PackSummary {
 
 // Plans every output file; throws PackError on any content fault.
 std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr);
-// Plans, then writes into `out` (created when missing).
+// Plans, then replaces `out` (created when missing) with the output.
 PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out);
 
 // ---- the steps, one per kind of content (each in its own file) ----
@@ -57,11 +61,20 @@ void PlanAudios(const std::filesystem::path& content, std::vector<OutputFile>& f
 // cdn/: "latest.txt" and one file per version in every CDN directory.
 void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
 
+// Builds `files` beside `out` and puts them in its place; an existing `out` must be an
+// earlier pack's output (or empty). Files get mode 0644, folders 0755.
+void WriteOutput(const std::filesystem::path& content, const std::filesystem::path& out,
+                 const std::vector<OutputFile>& files, PackSummary& summary);
+
 // Helpers shared by the steps.
+// A content file's bytes; a symbolic link is refused, not followed.
 Bytes ReadFile(const std::filesystem::path& path);
+// Parses a content file as JSON; a syntax error names the file and where it is.
+nlohmann::ordered_json ParseJson(const std::filesystem::path& path, const Bytes& bytes);
 // "/"-separated path of `path` below `root`.
 std::string RelativeText(const std::filesystem::path& path, const std::filesystem::path& root);
-// Regular files below `dir`, sorted by relative path; dot files are left out.
+// Regular files below `dir`, sorted by relative path; dot files are left out. A symbolic
+// link below `dir` (or `dir` itself being one) is a PackError.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& dir);
 
 }  // namespace Tools::Pack

@@ -34,10 +34,15 @@ void AddPackCommand(CLI::App& app) {
   };
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("pack", "Build asset bundles, manifests, tables, language files and CDN documents");
-  cmd->add_option("CONTENT_DIR", options->content, "content folder (layout: tools/pack/README.md)")
+  cmd->add_option("CONTENT_DIR", options->content,
+                  "content folder (layout: tools/pack/README.md); regular files and folders only, a symbolic "
+                  "link in it is refused")
       ->required()
       ->check(CLI::ExistingDirectory);
-  cmd->add_option("OUT_DIR", options->out, "output folder, created when missing")->required();
+  cmd->add_option("OUT_DIR", options->out,
+                  "output folder, created when missing, else an earlier pack's output; replaced as a whole once "
+                  "the new output is complete, and left as it was when the pack fails")
+      ->required();
   cmd->callback([options] {
     int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr);
     if (code != 0) throw CLI::RuntimeError(code);

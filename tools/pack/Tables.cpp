@@ -22,9 +22,7 @@ struct Row {
 // {"Datas": [{"Id": 1, "<field>": "..."}, ...]} — the JSON form flatc reads for these
 // schemas, so a table can also be checked with flatc by hand.
 std::vector<Row> ReadRows(const fs::path& file, const std::string& field) {
-  Bytes raw = ReadFile(file);
-  auto doc = nlohmann::json::parse(raw.begin(), raw.end(), nullptr, false);
-  if (doc.is_discarded()) throw PackError(file.string() + ": not valid JSON");
+  auto doc = ParseJson(file, ReadFile(file));
   if (!doc.is_object() || !doc.contains("Datas") || !doc["Datas"].is_array())
     throw PackError(file.string() + ": expected an object with the array \"Datas\"");
   for (auto& [key, value] : doc.items())
@@ -38,10 +36,14 @@ std::vector<Row> ReadRows(const fs::path& file, const std::string& field) {
     Row row;
     for (auto& [key, value] : item.items()) {
       if (key == "Id") {
-        if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-            value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())
-          throw PackError(where + ": \"Id\" must be a 32-bit integer");
-        row.id = value.get<std::int32_t>();
+        // Read as what the parser holds: an unsigned value above the signed range (such
+        // as 2^64-1) would wrap when read as a signed one and pass as -1.
+        bool fits = value.is_number_unsigned()
+                        ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                        : value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                              value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) throw PackError(where + ": \"Id\" must be a 32-bit integer, not " + value.dump());
+        row.id = static_cast<std::int32_t>(value.get<std::int64_t>());
       } else if (key == field) {
         if (!value.is_string()) throw PackError(where + ": \"" + field + "\" must be a string");
         row.text = value.get<std::string>();
