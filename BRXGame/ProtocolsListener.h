@@ -3,6 +3,8 @@
 // (LuaManager.Watch records only while `enabled`) and puts the overlay on screen once for
 // the rest of the process. Scripts may write `enabled` to stop or resume recording, and to
 // record before the overlay is asked for; the overlay stays.
+#include "Engine/Core/ProcessState.h"
+
 namespace BRXGame {
 
 class ProtocolsListener {
@@ -18,5 +20,9 @@ class ProtocolsListener {
  private:
   static void Connect();
 };
+
+// A fresh process records nothing; the overlay goes with the scene.
+inline const Engine::ProcessStateReset kProtocolsListenerReset{"ProtocolsListener", Engine::ResetStage::Services,
+                                                               [] { ProtocolsListener::enabled = false; }};
 
 }  // namespace BRXGame
