@@ -47,7 +47,7 @@ void AssetHotfixManager::Add(std::string cdnUrl, const BundleVersion& bv) {
   CDNUrl = std::move(cdnUrl);
   const std::string remote = CDNUrl + "/" + PHP_ClientConfig::Get("gameUpdatePath") + "/" + RuntimeName() + "/" +
                              bv.relativePath;
-  CheckRelativePath(bv.relativePath, remote);
+  CheckEntryPath(bv.relativePath, remote);
   const std::string local = Engine::Application::persistentDataPath() + "/" + bv.relativePath;
   auto task = DownloadTask::Create(
       remote, local, [](const DownloadTask::Ptr&, std::int64_t) {},

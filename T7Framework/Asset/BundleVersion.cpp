@@ -144,6 +144,37 @@ void CheckRelativePath(std::string_view relativePath, std::string_view origin) {
                      " is refused: it is empty, absolute or leads out of its directory");
 }
 
+bool IsShellOwnPath(std::string_view relativePath) {
+  // Compared without case: a case-insensitive file system would land "Settings.db" on the
+  // store as well.
+  const std::string p = Engine::Ascii::ToLower(relativePath);
+  // Every download's temporary file ends so; an entry named like one could be destroyed by
+  // another entry's download, or resumed from it.
+  if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".tmp") == 0) return true;
+  static constexpr std::string_view kFiles[] = {
+      "settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal",  // the settings store
+      "internal.json",                                                              // the installed manifest
+      "lang.a", "pl_pl.a",                                                          // language working copies
+      "debuglog",                                                                   // the debug log switch
+  };
+  for (auto f : kFiles)
+    if (p == f) return true;
+  // Folders the shell fills itself: language tables, the voice cache and its index,
+  // streamed audio, and the script override folder.
+  static constexpr std::string_view kFolders[] = {"languages", "audios", "audiostream", "debug"};
+  const std::string_view first = std::string_view(p).substr(0, p.find('/'));
+  for (auto f : kFolders)
+    if (first == f) return true;
+  return false;
+}
+
+void CheckEntryPath(std::string_view relativePath, std::string_view origin) {
+  CheckRelativePath(relativePath, origin);
+  if (IsShellOwnPath(relativePath))
+    Fail(origin, "the entry " + Quote(relativePath) +
+                     " is refused: it would land on one of the shell's own files or folders, or on a temporary file");
+}
+
 bool SameMD5(std::string_view a, std::string_view b) {
   // Text that is no digest (empty, say, when nothing was hashed) matches nothing, not even
   // the same text.
@@ -199,7 +230,7 @@ void ParseBundleVersions(const Input& json, std::string_view origin,
         if (!hasSize) fail("size", " is missing");
         if (!hasCrc) fail("crc", " is missing");
         if (!hasMd5) fail("md5", " is missing");
-        CheckRelativePath(bv.relativePath, origin);
+        CheckEntryPath(bv.relativePath, origin);
         each(bv);
       });
     }

@@ -87,6 +87,13 @@ inline constexpr std::string_view kBundleVersionFileTail = "]}";
 // Throws ManifestError naming `origin` and the path when it may not be joined to a root.
 void CheckRelativePath(std::string_view relativePath, std::string_view origin);
 bool IsSafeRelativePath(std::string_view relativePath);
+// Whether a bundle entry would land on what the shell keeps in the persistent data folder
+// (the settings store, the installed manifest, language files and working copies, the audio
+// caches, the script override folder, the debug log switch) or on a name every temporary
+// download file has (".tmp"), compared without case.
+bool IsShellOwnPath(std::string_view relativePath);
+// CheckRelativePath, then refuses such an entry, naming it.
+void CheckEntryPath(std::string_view relativePath, std::string_view origin);
 
 // Whether two MD5 texts name the same digest: 32 hexadecimal digits each, compared without
 // case. Anything else names no digest and matches nothing.

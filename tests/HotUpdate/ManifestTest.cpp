@@ -92,6 +92,18 @@ TEST(Manifest, RefusesPathsThatWouldLeaveTheirDirectory) {
   for (const char* good : {"a", "a/b.bundle", "a/..b", "...", "./a", "a//b"}) EXPECT_TRUE(IsSafeRelativePath(good)) << good;
 }
 
+// An entry may not land on what the shell keeps beside the bundles, nor be named like any
+// download's temporary file: a published "settings.db" once replaced the settings store.
+TEST(Manifest, RefusesEntriesNamedLikeTheShellsOwnFiles) {
+  for (const char* own : {"settings.db", "Settings.DB", "settings.db-wal", "internal.json", "lang.a", "pl_pl.a",
+                          "debugLog", "languages/zh_cn", "audios/version.json", "AudioStream/a.idx", "debug/core/x.lua.txt",
+                          "x/a.tmp", "x/A.TMP"})
+    EXPECT_NE(Message(Doc(Entry(own))).find("the entry \"" + std::string(own) + "\" is refused"), std::string::npos)
+        << own;
+  for (const char* fine : {"ui/languages.bundle", "x/a.tmpl", "debugger/x", "audios2/x", "lua/settings.db", "internal"})
+    EXPECT_EQ(Message(Doc(Entry(fine))), "<parsed>") << fine;
+}
+
 TEST(Manifest, AudioManifest) {
   auto list = ParseRemoteResVersionList(R"({"list":[{"relativePath":"voice/a.ogg","crc":5},{"relativePath":"b","crc":0}]})", "v");
   ASSERT_EQ(list.list.size(), 2u);
