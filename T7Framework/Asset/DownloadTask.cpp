@@ -274,6 +274,12 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     if (auto n = ParseInt(*header); n && *n >= 0) remoteSize = *n;
   const std::string validator = Validator(*request_);
   request_.reset();
+  // A body announced longer than its entry can never be right: nothing of it is fetched.
+  if (want && remoteSize > want->size) {
+    end(url + " download error: the server announces " + std::to_string(remoteSize) + " bytes for an entry of " +
+        std::to_string(want->size));
+    co_return;
+  }
   if (!notify([&] {
         if (onHeadRequest) onHeadRequest(self, remoteSize);
       }))
@@ -358,6 +364,19 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
     fs::resize_file(tmp, static_cast<std::uintmax_t>(existing), ec);
     end(url + " download error: " + why);
   };
+  // A body that runs past the listed size is cut off the moment it does, whatever the HEAD
+  // said: a hostile server must not fill the disk before the size check.
+  auto overran = [&] {
+    if (!want || !settled) return false;
+    const long code = request_->responseCode();
+    if (code != 200 && code != 206) return false;
+    const std::int64_t inFile = (code == 206 ? existing : 0) + request_->downloadedBytes();
+    if (inFile <= want->size) return false;
+    request_->Abort();  // closes the file before it is removed
+    dropTemp();
+    end(url + " download error: the body runs past the " + std::to_string(want->size) + " bytes listed for it");
+    return true;
+  };
   auto report = [&] {
     // An error page is not part of the file and does not count as progress.
     const long code = request_->responseCode();
@@ -379,6 +398,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
         co_return;
       }
     }
+    if (overran()) co_return;
     if (!report()) co_return;
     co_yield Engine::NextStep{};
     if (!alive()) co_return;
@@ -389,6 +409,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
       co_return;
     }
   }
+  if (overran()) co_return;
   // The last frame's bytes, so that the counts add up to what arrived.
   if (request_->downloadedBytes() != LoadedLength && !report()) co_return;
 

@@ -207,6 +207,25 @@ TEST_F(DownloadTaskTest, FaultsEndWithTheRightFileOrAClearError) {
   }
 }
 
+// A server sending more than the entry lists: refused from the HEAD's length before any
+// byte is fetched, and, when the HEAD lies, cut off as soon as the body runs past it.
+TEST_F(DownloadTaskTest, ABodyLongerThanItsEntryIsRefused) {
+  const DownloadTask::Expected listed{500, T7Framework::Utils::MD5Helper::ToMD5(content)};
+  for (const char* faults : {"", "HEAD /files/*:length=400"}) {
+    SCOPED_TRACE(faults);
+    fs::remove_all(persistent / "dl");
+    WriteFile(Target(), "old installed copy");
+    server->SetFaults(FaultSet::Parse(faults));
+    auto out = Run(Url(), listed);
+    EXPECT_EQ(out.completions, 1);
+    EXPECT_NE(out.error.find(*faults ? "runs past the 500 bytes" : "announces 1000 bytes for an entry of 500"),
+              std::string::npos)
+        << out.error;
+    EXPECT_EQ(ReadFile(Target()), "old installed copy");
+    EXPECT_FALSE(fs::exists(Temp()));
+  }
+}
+
 TEST_F(DownloadTaskTest, APartialAnswerFromTheWrongOffsetIsCutOff) {
   WriteFile(Temp(), content.substr(0, 300));
   auto out = Run(ProbeUrl("wrongrange/data.bin"), Expect());
