@@ -244,6 +244,25 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
   const std::string local = LocalManifestPath();
   const std::string packaged = Engine::Application::streamingAssetsPath() + "/internal.json";
   const std::string& version = Engine::Application::version();
+  // An installed manifest that does not read (cut short, emptied, overwritten) would stop
+  // every later boot the same way. It is set aside for diagnosis and the packaged one takes
+  // its place; the comparison that follows fetches whatever the install then lacks.
+  if (Exists(local)) {
+    std::string fault;
+    try {
+      ForEachBundleVersionInFile(local, [](BundleVersion&&) {});
+    } catch (const std::exception& e) {
+      fault = e.what();
+    }
+    if (!fault.empty()) {
+      const std::string aside = local + ".damaged";
+      Log::E("{0}", "the installed manifest cannot be read (" + fault + "); it is kept as " + aside +
+                        " and the packaged manifest takes its place");
+      std::error_code ec;
+      fs::rename(local, aside, ec);
+      if (ec) RemoveFile(local);
+    }
+  }
   if (!Exists(local)) {
     co_await CopyFileFromStreamingToPersistent(local, packaged);
     Engine::Settings::SetString(LS_CLIENT_VERSION, version);

@@ -153,7 +153,7 @@ bool IsShellOwnPath(std::string_view relativePath) {
   if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".tmp") == 0) return true;
   static constexpr std::string_view kFiles[] = {
       "settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal",  // the settings store
-      "internal.json",                                                              // the installed manifest
+      "internal.json", "internal.json.damaged",                                     // the installed manifest
       "lang.a", "pl_pl.a",                                                          // language working copies
       "debuglog",                                                                   // the debug log switch
   };

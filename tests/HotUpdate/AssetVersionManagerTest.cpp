@@ -45,6 +45,22 @@ TEST_F(AssetVersionManagerTest, FirstStartCopiesThePackagedManifest) {
   EXPECT_FALSE(Avm().ContainsBundle("c"));
 }
 
+// A damaged installed manifest once made every boot hang: it is kept aside, the packaged
+// one takes its place, and the analysis completes.
+TEST_F(AssetVersionManagerTest, AnInstalledManifestThatDoesNotReadIsSetAside) {
+  Package({a, b});
+  for (const char* damaged : {"", "{\"bundleVersions\": [{\"relativePath\": \"a\"", "garbage"}) {
+    SCOPED_TRACE(damaged);
+    WriteFile(persistent / "internal.json", damaged);
+    Engine::Settings::SetString("ClientVersion", Engine::Application::version());
+    Await(Avm().Analysis());
+    EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
+    EXPECT_EQ(ReadFile(persistent / "internal.json.damaged"), damaged);
+    EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(Logged(Engine::LogType::Error, "the installed manifest cannot be read"));
+  }
+}
+
 // The file size limit binds root too, unlike permissions, so it stands in for a full disk.
 TEST_F(AssetVersionManagerTest, AManifestThatCannotBeWrittenLeavesTheOldOne) {
   Package({a, b});
