@@ -249,6 +249,24 @@ void Report(benchmark::State& state, Clock::duration codec, Clock::duration base
   state.counters["fields"] = static_cast<double>(kFields);
 }
 
+// Runs the pair once per iteration, swapping which goes first, so neither always runs on
+// the other's warm caches.
+template <class A, class B>
+void Alternate(benchmark::State& state, A& baseline, B& codec) {
+  bool baselineFirst = true;
+  for (auto _ : state) {
+    if (baselineFirst) {
+      baseline();
+      codec();
+    } else {
+      codec();
+      baseline();
+    }
+    baselineFirst = !baselineFirst;
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_Encode(benchmark::State& state) {
   const Message& m = TheMessage();
   Clock::duration codec{}, baseline{};
@@ -264,18 +282,7 @@ void BM_Encode(benchmark::State& state) {
     benchmark::DoNotOptimize(buf.getBuf().data());
     codec += Clock::now() - t0;
   };
-  bool baselineFirst = true;
-  for (auto _ : state) {
-    if (baselineFirst) {
-      runBaseline();
-      runCodec();
-    } else {
-      runCodec();
-      runBaseline();
-    }
-    baselineFirst = !baselineFirst;
-    benchmark::ClobberMemory();
-  }
+  Alternate(state, runBaseline, runCodec);
   Report(state, codec, baseline, 0);
 }
 
@@ -298,17 +305,7 @@ void BM_Decode(benchmark::State& state) {
     benchmark::DoNotOptimize(CodecDecode(m, buf));
     codec += Clock::now() - t0;
   };
-  bool baselineFirst = true;
-  for (auto _ : state) {
-    if (baselineFirst) {
-      runBaseline();
-      runCodec();
-    } else {
-      runCodec();
-      runBaseline();
-    }
-    baselineFirst = !baselineFirst;
-  }
+  Alternate(state, runBaseline, runCodec);
   Report(state, codec, baseline, 1);
 }
 

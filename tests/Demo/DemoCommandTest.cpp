@@ -3,34 +3,20 @@
 // folder that holds someone else's files is left alone.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string output;  // stdout and stderr
-};
+using Outcome = t7test::CommandOutcome;  // stdout and stderr in output
 
 Outcome T7(const std::vector<std::string>& args) {
   std::string command = "'" + (t7test::BinDir() / "apps" / "t7" / "t7").string() + "'";
   for (auto& a : args) command += " '" + a + "'";
-  command += " 2>&1 </dev/null";
-  Outcome run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return t7test::RunCommand(command);
 }
 
 bool Has(const Outcome& r, const std::string& text) { return r.output.find(text) != std::string::npos; }

@@ -4,8 +4,6 @@
 // ends them), else headless.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,26 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string output;
-};
+using Outcome = t7test::CommandOutcome;
 
-Outcome Shell(const std::string& command) {
-  Outcome run;
-  FILE* pipe = ::popen((command + " 2>&1 </dev/null").c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+Outcome Shell(const std::string& command) { return t7test::RunCommand(command); }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
