@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Engine/Async/Scheduler.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Net/Reachability.h"
 #include "Engine/Storage/Settings.h"
@@ -301,7 +302,10 @@ Task<void> EntranceLoading::DoLoadingStep() {
   if (GameConfig::AssetLoadMode == EnumAssetLoadMode::AssetBundle &&
       Engine::Settings::GetString(kLanguageVersionKey, "").empty()) {
     std::string path = Engine::Application::streamingAssetsPath() + "/languages/version.txt";
+    // A version file usually ends in a line break; stored as read, "1\n" would never equal
+    // the remote "1" and every boot would download the language tables again.
     std::string text = co_await Utils::FileUtility::ReadTextFromStreamingAssets(path);
+    text = std::string(Engine::Ascii::Trim(text));
     if (!text.empty()) {
       Log::I("Read SteamingAsset LanguageVersion:" + text);
       Engine::Settings::SetString(kLanguageVersionKey, text);

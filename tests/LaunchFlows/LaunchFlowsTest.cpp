@@ -373,6 +373,18 @@ TEST_F(LaunchFlowsTest, LanguageDownloadThatFailsIsRetriedAfterTheDialog) {
   EXPECT_TRUE(ScriptSaid("texts: texts of the hot update"));
 }
 
+TEST_F(LaunchFlowsTest, ShippedLanguageVersionEndingInALineBreakEqualsTheSameRemoteVersion) {
+  Install();
+  t7demo::WriteText(game / "languages" / "version.txt", std::string(t7demo::kUpdatePath) + "\n");
+  const auto r = Boot();
+  ExpectPublishedScriptsRan(r);
+  const std::string v = t7demo::kUpdatePath;
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "remote language version:" + v + ", local language version:" + v));
+  EXPECT_FALSE(Logged(Engine::LogType::Log, "language version no equal"));
+  // Equal versions: only the missing file is fetched.
+  EXPECT_TRUE(Logged(Engine::LogType::Log, "language file no exist:"));
+}
+
 TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRunsTheEntryAgain) {
   Install();
   Engine::Settings::Open(persistent.str());
