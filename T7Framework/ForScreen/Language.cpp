@@ -449,8 +449,33 @@ std::string Language::Format(std::string_view key, Engine::FormatArgs& parameter
 }
 
 void Language::SwitchLanguage(const std::string& code) {
-  Engine::Settings::SetString(LS_KEY_LANGUAGE_TYPE, GetQueryTableName(code));
-  Init();
+  // A code whose table cannot be opened must not stay stored: every later boot would try to
+  // download that table first and never get past the language dialog. Init falls back to
+  // the default language's table when the requested one is missing; a switch does not.
+  const bool hadStored = Engine::Settings::HasKey(LS_KEY_LANGUAGE_TYPE);
+  const std::string previous = Engine::Settings::GetString(LS_KEY_LANGUAGE_TYPE, "");
+  const std::string wanted = GetQueryTableName(code);
+  Engine::Settings::SetString(LS_KEY_LANGUAGE_TYPE, wanted);
+  std::string failure;
+  try {
+    Init();
+    if (useLanguage != wanted) failure = "no language table for \"" + code + "\"";
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    if (hadStored)
+      Engine::Settings::SetString(LS_KEY_LANGUAGE_TYPE, previous);
+    else
+      Engine::Settings::DeleteKey(LS_KEY_LANGUAGE_TYPE);
+    try {
+      Init();
+    } catch (const std::exception& e) {
+      Error("cannot reopen the language table after a failed switch: {0}", std::string(e.what()));
+    }
+    throw std::runtime_error("Language.SwitchLanguage(\"" + code + "\"): " + failure + "; the language stays \"" +
+                             useLanguage + "\"");
+  }
   // FIXME: on a mobile release build the customer-service component must be told the new
   // language (aihelp_updateLan with the converted code); it joins with the SDK bridge.
   if (onLanguageChange) onLanguageChange();

@@ -238,6 +238,20 @@ TEST_F(LanguageTest, SwitchLanguageStoresReopensAndNotifies) {
   EXPECT_EQ(changes, 1);
 }
 
+// A switch whose table cannot be opened keeps the language that was stored: storing the
+// new code would send every later boot after a table that does not exist.
+TEST_F(LanguageTest, SwitchToALanguageWithoutATableKeepsTheStoredOne) {
+  Store("en");
+  Downloaded("en", {{"en", {{"k", "english"}}}});
+  int changes = 0;
+  Language::onLanguageChange = [&] { ++changes; };
+  EXPECT_EQ(Language::Get("k"), "english");
+  EXPECT_ANY_THROW(Language::SwitchLanguage("de"));
+  EXPECT_EQ(Engine::Settings::GetString(Language::LS_KEY_LANGUAGE_TYPE), "en");
+  EXPECT_EQ(Language::Get("k"), "english");
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(LanguageTest, QueryTableNames) {
   EXPECT_EQ(Language::GetQueryTableName("zh-CN"), "zh_CN");
   EXPECT_EQ(Language::GetQueryTableName("zh-TW"), "zh_TW");
