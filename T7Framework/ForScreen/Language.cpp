@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Core/Application.h"
@@ -71,6 +72,9 @@ struct State {
   TextMap<CachedText> lookup;    // nodes stay put until cleared, so KeyCase may point in
   TextMap<KeyCase> toLowerLookup;  // lives for the process
   std::uint64_t generation = 1;  // bumped whenever lookup is emptied
+  // Raw keys on screen are the only other sign of a missing table: say once where we looked.
+  bool toldNoLaunchTable = false;
+  bool toldNoTable = false;
 
   void ClearTexts() {
     lookup.clear();
@@ -308,6 +312,12 @@ void Language::InitForLoading() {
   auto bytes = ReadPackagedResource("Loading/language");
   if (!bytes) {
     Info("加载失败");
+    if (!std::exchange(S().toldNoLaunchTable, true)) {
+      const fs::path base = fs::path(Engine::Application::streamingAssetsPath()) / "Loading/language";
+      Warn("the launch language table is missing (looked for {0}.bytes and {0}); the launch texts come from the full "
+           "language table",
+           base.string());
+    }
     return;
   }
   std::string copy = PersistentFile("/pl_pl.a");
@@ -389,7 +399,9 @@ std::string Language::Get(std::string_view key) {
       return luaLanguage->Replace(text);
     }
     return cached->text;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (!std::exchange(s.toldNoTable, true))
+      Warn("no language table could be read, texts show their keys: {0}", std::string(e.what()));
     return lowerKey.empty() ? ToLower(key) : std::string(lowerKey);
   }
 }
@@ -492,6 +504,7 @@ void Language::ResetState() {
   s.connection.reset();
   s.ClearTexts();
   s.toLowerLookup.clear();
+  s.toldNoLaunchTable = s.toldNoTable = false;
   useLanguage.clear();
   useLanguageType = EnumLanguage::NONE;
   onLanguageChange = nullptr;

@@ -207,6 +207,18 @@ TEST_F(LanguageTest, MissingLaunchTableFallsBackToFullTable) {
   EXPECT_EQ(Language::Get("tips"), "from the full table");
 }
 
+// With neither table the dialogs show raw keys; the log says once what was missing and where.
+TEST_F(LanguageTest, MissingTablesAreNamedOnceWithWhereTheyWereLookedFor) {
+  Language::InitForLoading();
+  Language::InitForLoading();
+  EXPECT_EQ(CountLogs(Engine::LogType::Warning, "the launch language table is missing (looked for " +
+                                                    (streaming / "Loading/language").string() + ".bytes"),
+            1);
+  EXPECT_EQ(Language::Get("Txt_Retry"), "txt_retry");
+  EXPECT_EQ(Language::Get("Txt_Other"), "txt_other");
+  EXPECT_EQ(CountLogs(Engine::LogType::Warning, "no language table could be read, texts show their keys: "), 1);
+}
+
 TEST_F(LanguageTest, InitForLoadingKeepsThePreviousLanguageWhenNoneIsStored) {
   t7test::WriteLanguageTable(streaming / "Loading" / "language.bytes", {{"de", {{"k", "de"}}}, {"en", {{"k", "en"}}}});
   Language::useLanguage = "de";
