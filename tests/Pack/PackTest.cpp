@@ -302,6 +302,30 @@ TEST_F(PackTest, ContentFaultsAreNamedAndNothingIsWritten) {
   }
 }
 
+// One run names every fault of the content, down to each faulty row, so a publisher fixes
+// them all at once.
+TEST_F(PackTest, EveryFaultOfARunIsNamed) {
+  fs::remove_all(out.path());
+  Put("tables/SpriteIdToURL.json", R"({"Datas":[{"Id":"1"},{"Id":2},{"Id":3,"Url":5}]})");
+  Put("bundles/my ui/x.txt", "x");
+  Put("bundles/my ui/y.txt", "y");
+  Put("bundles/ui/main.prefab", "{");
+  Put("cdn/notice/latest.json", "{}");
+  MakeLanguageDb(content / "languages/xx.db", "xx", "k");
+  try {
+    Pack(content.path(), out.path());
+    ADD_FAILURE() << "packed";
+  } catch (const PackError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("6 faults, nothing was written:", 0), 0u) << what;
+    for (const char* fault : {"SpriteIdToURL.json: row 0: \"Id\" must be a 32-bit integer",
+                              "SpriteIdToURL.json: row 2: \"Url\" must be a string", "my ui: bundle folder names",
+                              "main.prefab: not valid JSON", "latest.json: CDN sources are named", "xx.db: expected"})
+      EXPECT_NE(what.find(fault), std::string::npos) << fault << " in " << what;
+  }
+  EXPECT_FALSE(fs::exists(out.path())) << "nothing written";
+}
+
 // Under a limit on the size of files this process writes, with the signal that would end it
 // ignored, so that a write past the limit fails as on a full disk.
 class FileSizeLimit {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "Engine/Bundle/BundleBuilder.h"
 #include "Engine/Core/Ascii.h"
@@ -72,32 +72,46 @@ std::vector<std::string> ReadDeps(const fs::path& file) {
   return out;
 }
 
-std::map<std::string, BundleSource> CollectBundles(const fs::path& root) {
+std::map<std::string, BundleSource> CollectBundles(const fs::path& root, Faults& faults) {
   std::map<std::string, BundleSource> bundles;
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return bundles;
+  std::set<std::string> refused;  // bundles already reported: one fault each
   for (auto& file : FilesBelow(root)) {
-    fs::path dir = file.parent_path();
-    if (dir == root) throw PackError(file.string() + ": files directly in bundles/ belong to no bundle");
-    std::string name = Engine::Ascii::ToLower(RelativeText(dir, root));
-    auto [it, fresh] = bundles.try_emplace(name);
-    BundleSource& b = it->second;
-    if (fresh) {
-      CheckBundleName(name, dir);
-      b.dir = dir;
-    } else if (b.dir != dir) {
-      throw PackError(dir.string() + " and " + b.dir.string() + " both make the bundle " + name);
-    }
-    Bytes bytes = ReadFile(file);
-    if (IsStructured(file.filename().string())) ParseJson(file, bytes);
-    b.assets.emplace(file.filename().string(), std::move(bytes));
+    faults.Check([&] {
+      fs::path dir = file.parent_path();
+      if (dir == root) throw PackError(file.string() + ": files directly in bundles/ belong to no bundle");
+      std::string name = Engine::Ascii::ToLower(RelativeText(dir, root));
+      if (refused.count(name)) return;
+      if (!bundles.count(name)) {
+        try {
+          CheckBundleName(name, dir);
+        } catch (const PackError&) {
+          refused.insert(name);
+          throw;
+        }
+      }
+      auto [it, fresh] = bundles.try_emplace(name);
+      BundleSource& b = it->second;
+      if (fresh) {
+        b.dir = dir;
+      } else if (b.dir != dir) {
+        throw PackError(dir.string() + " and " + b.dir.string() + " both make the bundle " + name);
+      }
+      Bytes bytes = ReadFile(file);
+      if (IsStructured(file.filename().string())) ParseJson(file, bytes);
+      b.assets.emplace(file.filename().string(), std::move(bytes));
+    });
   }
   for (auto& [name, b] : bundles)
-    if (fs::exists(fs::symlink_status(b.dir / ".deps", ec))) b.deps = ReadDeps(b.dir / ".deps");
+    if (fs::exists(fs::symlink_status(b.dir / ".deps", ec))) faults.Check([&] { b.deps = ReadDeps(b.dir / ".deps"); });
   // A .deps file in a folder without assets would be dropped without a word.
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-    if (it->path().filename() == ".deps" && !bundles.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))))
-      throw PackError(it->path().string() + ": a dependency list in a folder that holds no assets");
+    if (it->path().filename() == ".deps" &&
+        !bundles.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))) &&
+        !refused.count(Engine::Ascii::ToLower(RelativeText(it->path().parent_path(), root))))
+      faults.Check(
+          [&] { throw PackError(it->path().string() + ": a dependency list in a folder that holds no assets"); });
   return bundles;
 }
 
@@ -115,13 +129,15 @@ Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
 
-void PlanBundles(const fs::path& content, std::vector<OutputFile>& files, PackSummary& summary) {
-  auto bundles = CollectBundles(content / "bundles");
+void PlanBundles(const fs::path& content, std::vector<OutputFile>& files, PackSummary& summary, Faults& faults) {
+  auto bundles = CollectBundles(content / "bundles", faults);
 
-  for (auto& [asset, bytes] : BuildTables(content / "tables")) {
+  for (auto& [asset, bytes] : BuildTables(content / "tables", faults)) {
     BundleSource& b = bundles[kTablesBundle];
     if (!b.assets.emplace(asset, std::move(bytes)).second)
-      throw PackError((content / "bundles" / kTablesBundle / asset).string() + ": also generated from tables/");
+      faults.Check([&] {
+        throw PackError((content / "bundles" / kTablesBundle / asset).string() + ": also generated from tables/");
+      });
   }
 
   // Every bundle is listed, with its direct dependencies as its .deps file gives them.
@@ -129,13 +145,17 @@ void PlanBundles(const fs::path& content, std::vector<OutputFile>& files, PackSu
   for (auto& [name, b] : bundles) {
     Json deps = Json::array();
     for (auto& d : b.deps) {
-      if (d == name) throw PackError((b.dir / ".deps").string() + ": the bundle " + name + " depends on itself");
-      if (!bundles.count(d)) throw PackError((b.dir / ".deps").string() + ": no bundle named " + d);
-      deps.push_back(d);
+      faults.Check([&] {
+        if (d == name) throw PackError((b.dir / ".deps").string() + ": the bundle " + name + " depends on itself");
+        if (!bundles.count(d)) throw PackError((b.dir / ".deps").string() + ": no bundle named " + d);
+        deps.push_back(d);
+      });
     }
     manifest[name] = std::move(deps);
   }
 
+  // Building bundles of faulty content would only waste the time: nothing is written.
+  if (faults.Any()) return;
   Json versions = Json::array();
   auto add = [&](const std::string& name, Engine::Bundle::BundleBuilder& builder) {
     Bytes bytes = builder.Build();

@@ -40,26 +40,27 @@ void CheckDatabase(const fs::path& file, const std::string& code) {
 
 }  // namespace
 
-void PlanLanguages(const fs::path& content, std::vector<OutputFile>& files, PackSummary& summary) {
+void PlanLanguages(const fs::path& content, std::vector<OutputFile>& files, PackSummary& summary, Faults& faults) {
   const fs::path dir = content / "languages";
-  for (auto& file : FilesBelow(dir)) {
-    std::string name = RelativeText(file, dir);
-    if (name == "version.txt") {
-      files.push_back({"languages/version.txt", ReadFile(file)});
-      continue;
-    }
-    std::string code = file.stem().string();
-    auto lang = T7Framework::ParseEnum<T7Framework::EnumLanguage>(code);
-    if (file.extension() != ".db" || file.parent_path() != dir || !lang || *lang == T7Framework::EnumLanguage::NONE)
-      throw PackError(file.string() + ": expected version.txt or <language code>.db with a code such as en or zh_CN");
-    CheckDatabase(file, code);
-    // A language file is a bundle holding the database as "language_<code>.bytes", named
-    // by the lower-case code ("zh_cn" for zh_CN).
-    Engine::Bundle::BundleBuilder bundle;
-    bundle.Add("language_" + code + ".bytes", ReadFile(file));
-    files.push_back({"languages/" + Engine::Ascii::ToLower(code), bundle.Build()});
-    ++summary.languages;
-  }
+  for (auto& file : FilesBelow(dir))
+    faults.Check([&] {
+      std::string name = RelativeText(file, dir);
+      if (name == "version.txt") {
+        files.push_back({"languages/version.txt", ReadFile(file)});
+        return;
+      }
+      std::string code = file.stem().string();
+      auto lang = T7Framework::ParseEnum<T7Framework::EnumLanguage>(code);
+      if (file.extension() != ".db" || file.parent_path() != dir || !lang || *lang == T7Framework::EnumLanguage::NONE)
+        throw PackError(file.string() + ": expected version.txt or <language code>.db with a code such as en or zh_CN");
+      CheckDatabase(file, code);
+      // A language file is a bundle holding the database as "language_<code>.bytes", named
+      // by the lower-case code ("zh_cn" for zh_CN).
+      Engine::Bundle::BundleBuilder bundle;
+      bundle.Add("language_" + code + ".bytes", ReadFile(file));
+      files.push_back({"languages/" + Engine::Ascii::ToLower(code), bundle.Build()});
+      ++summary.languages;
+    });
 }
 
 }  // namespace Tools::Pack

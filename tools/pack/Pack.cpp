@@ -18,6 +18,14 @@ namespace {
 
 }  // namespace
 
+void Faults::ThrowIfAny() const {
+  if (list_.empty()) return;
+  if (list_.size() == 1) throw PackError(list_.front());
+  std::string all = std::to_string(list_.size()) + " faults, nothing was written:";
+  for (auto& f : list_) all += "\n  " + f;
+  throw PackError(all);
+}
+
 Bytes ReadFile(const fs::path& path) {
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(path, ec))) RefuseLink(path);
@@ -139,11 +147,13 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
   PackSummary local;
   PackSummary& s = summary ? *summary : local;
   std::vector<OutputFile> files;
-  PlanBundles(content, files, s);
-  PlanLanguages(content, files, s);
-  PlanAudios(content, files, s);
-  PlanCdnDocuments(content, files, s);
-  PlanStatic(content, files, s);
+  Faults faults;
+  faults.Check([&] { PlanBundles(content, files, s, faults); });
+  faults.Check([&] { PlanLanguages(content, files, s, faults); });
+  faults.Check([&] { PlanAudios(content, files, s, faults); });
+  faults.Check([&] { PlanCdnDocuments(content, files, s, faults); });
+  faults.Check([&] { PlanStatic(content, files, s); });
+  faults.ThrowIfAny();
 
   std::set<std::string> seen;
   for (auto& f : files)

@@ -28,6 +28,29 @@ struct PackError : std::runtime_error {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The faults of one run, gathered so that a publisher fixes them all in one go instead of
+// one per run. Each step checks one file (or one row) at a time through Check and goes on.
+class Faults {
+ public:
+  // Runs `check`; a PackError it throws is recorded instead of ending the run.
+  template <class F>
+  bool Check(F&& check) {
+    try {
+      check();
+      return true;
+    } catch (const PackError& e) {
+      list_.emplace_back(e.what());
+      return false;
+    }
+  }
+  bool Any() const { return !list_.empty(); }
+  // Throws one PackError listing every fault, one per line, when there is any.
+  void ThrowIfAny() const;
+
+ private:
+  std::vector<std::string> list_;
+};
+
 // One file to write, at a path relative to the output folder ("/" separators).
 struct OutputFile {
   std::string path;
@@ -43,7 +66,7 @@ struct PackSummary {
   std::vector<std::string> written;  // in writing order
 };
 
-// Plans every output file; throws PackError on any content fault.
+// Plans every output file; throws PackError naming every content fault found.
 std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr);
 // Plans, then replaces `out` (created when missing) with the output.
 PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out);
@@ -51,15 +74,20 @@ PackSummary Pack(const std::filesystem::path& content, const std::filesystem::pa
 // ---- the steps, one per kind of content (each in its own file) ----
 
 // bundles/ and tables/: the bundle files, "internal" and "internal.json".
-void PlanBundles(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+void PlanBundles(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary,
+                 Faults& faults);
 // tables/<Table>.json: asset name -> FlatBuffers bytes, for the bundle configs/bytes.
-std::map<std::string, Bytes> BuildTables(const std::filesystem::path& tablesDir);
+std::map<std::string, Bytes> BuildTables(const std::filesystem::path& tablesDir, Faults& faults);
+std::map<std::string, Bytes> BuildTables(const std::filesystem::path& tablesDir);  // throws on any fault
 // languages/: one language bundle per database, and version.txt.
-void PlanLanguages(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+void PlanLanguages(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary,
+                   Faults& faults);
 // audios/: the files and "audios/version.json".
-void PlanAudios(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+void PlanAudios(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary,
+                Faults& faults);
 // cdn/: "latest.txt" and one file per version in every CDN directory.
-void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary);
+void PlanCdnDocuments(const std::filesystem::path& content, std::vector<OutputFile>& files, PackSummary& summary,
+                      Faults& faults);
 
 // Builds `files` beside `out` and puts them in its place; an existing `out` must be an
 // earlier pack's output (or empty). Files get mode 0644, folders 0755.

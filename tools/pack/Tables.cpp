@@ -21,7 +21,7 @@ struct Row {
 
 // {"Datas": [{"Id": 1, "<field>": "..."}, ...]} — the JSON form flatc reads for these
 // schemas, so a table can also be checked with flatc by hand.
-std::vector<Row> ReadRows(const fs::path& file, const std::string& field) {
+std::vector<Row> ReadRows(const fs::path& file, const std::string& field, Faults& faults) {
   auto doc = ParseJson(file, ReadFile(file));
   if (!doc.is_object() || !doc.contains("Datas") || !doc["Datas"].is_array())
     throw PackError(file.string() + ": expected an object with the array \"Datas\"");
@@ -30,31 +30,34 @@ std::vector<Row> ReadRows(const fs::path& file, const std::string& field) {
   std::vector<Row> rows;
   std::set<std::int32_t> ids;
   std::size_t index = 0;
-  for (auto& item : doc["Datas"]) {
-    std::string where = file.string() + ": row " + std::to_string(index++);
-    if (!item.is_object()) throw PackError(where + " is not an object");
-    Row row;
-    for (auto& [key, value] : item.items()) {
-      if (key == "Id") {
-        // Read as what the parser holds: an unsigned value above the signed range (such
-        // as 2^64-1) would wrap when read as a signed one and pass as -1.
-        bool fits = value.is_number_unsigned()
-                        ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                        : value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                              value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-        if (!fits) throw PackError(where + ": \"Id\" must be a 32-bit integer, not " + value.dump());
-        row.id = static_cast<std::int32_t>(value.get<std::int64_t>());
-      } else if (key == field) {
-        if (!value.is_string()) throw PackError(where + ": \"" + field + "\" must be a string");
-        row.text = value.get<std::string>();
-      } else {
-        throw PackError(where + ": unknown member \"" + key + "\" (expected \"Id\" and \"" + field + "\")");
+  for (auto& item : doc["Datas"])
+    faults.Check([&] {
+      std::string where = file.string() + ": row " + std::to_string(index++);
+      if (!item.is_object()) throw PackError(where + " is not an object");
+      Row row;
+      for (auto& [key, value] : item.items()) {
+        if (key == "Id") {
+          // Read as what the parser holds: an unsigned value above the signed range (such
+          // as 2^64-1) would wrap when read as a signed one and pass as -1.
+          bool fits =
+              value.is_number_unsigned()
+                  ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                  : value.is_number_integer() &&
+                        value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                        value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+          if (!fits) throw PackError(where + ": \"Id\" must be a 32-bit integer, not " + value.dump());
+          row.id = static_cast<std::int32_t>(value.get<std::int64_t>());
+        } else if (key == field) {
+          if (!value.is_string()) throw PackError(where + ": \"" + field + "\" must be a string");
+          row.text = value.get<std::string>();
+        } else {
+          throw PackError(where + ": unknown member \"" + key + "\" (expected \"Id\" and \"" + field + "\")");
+        }
       }
-    }
-    // Lookups binary-search by Id: a repeated one would hide a row.
-    if (!ids.insert(row.id).second) throw PackError(where + ": Id " + std::to_string(row.id) + " repeats");
-    rows.push_back(std::move(row));
-  }
+      // Lookups binary-search by Id: a repeated one would hide a row.
+      if (!ids.insert(row.id).second) throw PackError(where + ": Id " + std::to_string(row.id) + " repeats");
+      rows.push_back(std::move(row));
+    });
   return rows;
 }
 
@@ -81,17 +84,26 @@ Bytes BuildSpriteTable(const std::vector<Row>& rows) {
 
 }  // namespace
 
-std::map<std::string, Bytes> BuildTables(const fs::path& tablesDir) {
+std::map<std::string, Bytes> BuildTables(const fs::path& tablesDir, Faults& faults) {
   std::map<std::string, Bytes> out;
-  for (auto& file : FilesBelow(tablesDir)) {
-    std::string name = RelativeText(file, tablesDir);
-    if (name == "PreloadAtlasPackage.json")
-      out["PreloadAtlasPackage.bytes"] = BuildAtlasTable(ReadRows(file, "PackageName"));
-    else if (name == "SpriteIdToURL.json")
-      out["SpriteIdToURL.bytes"] = BuildSpriteTable(ReadRows(file, "Url"));
-    else
-      throw PackError(file.string() + ": not a table source (expected PreloadAtlasPackage.json or SpriteIdToURL.json)");
-  }
+  for (auto& file : FilesBelow(tablesDir))
+    faults.Check([&] {
+      std::string name = RelativeText(file, tablesDir);
+      if (name == "PreloadAtlasPackage.json")
+        out["PreloadAtlasPackage.bytes"] = BuildAtlasTable(ReadRows(file, "PackageName", faults));
+      else if (name == "SpriteIdToURL.json")
+        out["SpriteIdToURL.bytes"] = BuildSpriteTable(ReadRows(file, "Url", faults));
+      else
+        throw PackError(file.string() +
+                        ": not a table source (expected PreloadAtlasPackage.json or SpriteIdToURL.json)");
+    });
+  return out;
+}
+
+std::map<std::string, Bytes> BuildTables(const fs::path& tablesDir) {
+  Faults faults;
+  auto out = BuildTables(tablesDir, faults);
+  faults.ThrowIfAny();
   return out;
 }
 
