@@ -47,6 +47,14 @@ int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
       Engine::Lua::StartCoroutine(L, 0);  // runs up to its first wait
     }
     int code = Engine::FrameLoop::Main().Run(options.fps, options.maxFrames);
+    // A script that never quits has not finished: running out of frames is its failure,
+    // or a hung script would pass wherever it is run with a limit.
+    const bool quit = Engine::Application::quitRequested();
+    if (!quit && !failed) {
+      err << "the script did not quit within " << options.maxFrames
+          << " frames (--max-frames); end it with Engine.Application.Quit(code)\n";
+      failed = true;
+    }
     // Waits still pending at quit are unwound so that their frames are freed; what the
     // cancelled coroutines report then is not the script's failure.
     for (auto& e : {env, manager.Env})

@@ -24,7 +24,7 @@ void AddScriptCommand(CLI::App& app) {
                   "the persistent data directory (default: a fresh temporary one, removed afterwards)");
   cmd->add_option("--platform", *platform, "the platform to act as")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_option("--fps", options->fps, "target frame rate (0: as fast as possible)");
-  cmd->add_option("--max-frames", options->maxFrames, "stop after this many frames (0: until the script quits)");
+  cmd->add_option("--max-frames", options->maxFrames, "give up after this many frames: a script that has not quit by then fails with exit code 1 (0: no limit)");
   cmd->callback([options, platform] {
     options->platform = Engine::Application::ParsePlatform(*platform).value_or(Engine::RuntimePlatform::pc);
     // A directory that was not named is made fresh for this run and removed after it, so

@@ -62,6 +62,11 @@ TEST_F(ScriptRunnerTest, UncaughtErrorPrintsMessageAndTraceback) {
   EXPECT_NE(err.str().find("stack traceback:"), std::string::npos);
 }
 
+TEST_F(ScriptRunnerTest, RunningOutOfFramesWithoutQuittingFails) {
+  EXPECT_EQ(Run("while true do coroutine.yield() end"), 1);
+  EXPECT_NE(err.str().find("the script did not quit within 500 frames"), std::string::npos) << err.str();
+}
+
 TEST_F(ScriptRunnerTest, SyntaxErrorAndMissingFile) {
   EXPECT_EQ(Run("this is not lua"), 1);
   EXPECT_NE(err.str().find("main.lua:1:"), std::string::npos);
