@@ -15,6 +15,7 @@ struct LogHub {
   std::vector<std::pair<int, Debug::Listener>> listeners;
   int nextId = 1;
   bool console = true;
+  bool consoleStacks = true;
 };
 
 LogHub& Hub() {
@@ -43,10 +44,12 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   ++t_depth;
   std::vector<Listener> targets;
   bool console;
+  bool stacks;
   {
     auto& hub = Hub();
     std::lock_guard lock(hub.mutex);
     console = hub.console;
+    stacks = hub.consoleStacks;
     targets.reserve(hub.listeners.size());
     for (auto& [id, l] : hub.listeners) targets.push_back(l);
   }
@@ -54,7 +57,7 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   std::string stackText(stack);
   if (console) {
     std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), condition.c_str());
-    if (!stackText.empty() && type != LogType::Log && type != LogType::Warning)
+    if (stacks && !stackText.empty() && type != LogType::Log && type != LogType::Warning)
       std::fprintf(stderr, "%s\n", stackText.c_str());
   }
   for (auto& l : targets) l(condition, stackText, type);
@@ -98,6 +101,12 @@ void Debug::SetConsoleEnabled(bool enabled) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
   hub.console = enabled;
+}
+
+void Debug::SetConsoleStacks(bool enabled) {
+  auto& hub = Hub();
+  std::lock_guard lock(hub.mutex);
+  hub.consoleStacks = enabled;
 }
 
 bool Debug::ConsoleEnabled() {

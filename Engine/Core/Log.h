@@ -40,6 +40,9 @@ class Debug {
   // Tests and quiet commands turn it down; the event still fires.
   static void SetConsoleEnabled(bool enabled);
   static bool ConsoleEnabled();
+  // Whether errors on the terminal are followed by their native backtrace (listeners always
+  // get it). A command's user wants the message; a developer debugging the shell, the stack.
+  static void SetConsoleStacks(bool enabled);
 
   // The stack text attached to errors: a best-effort native backtrace, or the script
   // traceback that the Lua host sets while it reports a script error.

@@ -651,7 +651,8 @@ Package* Package::AddPackage(const std::string& path) {
     tried.push_back(p);
   } else {
     for (const std::string& base : {Application::streamingAssetsPath(), Application::dataPath()})
-      if (!base.empty()) tried.push_back(fs::path(base) / p);
+      if (!base.empty() && std::find(tried.begin(), tried.end(), fs::path(base) / p) == tried.end())
+        tried.push_back(fs::path(base) / p);
     tried.push_back(p);
   }
   for (auto& candidate : tried)

@@ -117,7 +117,14 @@ class TerminalView {
       if (poll(&p, 1, 0) > 0) {
         std::string line;
         if (!std::getline(std::cin, line)) {
-          answer = true;  // no terminal to answer from: take the confirming button
+          // Nobody is left to answer: confirming would retry for ever, so the run ends here.
+          report_.unanswered = true;
+          if (drawn_ || !options_.quiet) std::fprintf(stderr, "\n");
+          std::fprintf(stderr,
+                       "standard input ended before the question was answered: the launch stops (run with --yes to "
+                       "confirm every question)\n");
+          Engine::Application::Quit(kExitUnanswered);
+          return;
         } else if (!line.empty()) {
           answer = line[0] == 'y' || line[0] == 'Y';
         }
@@ -191,7 +198,7 @@ RunReport RunGame(const RunOptions& options) {
   auto started = std::chrono::steady_clock::now();
 
   fs::path game = fs::absolute(options.gameDir);
-  if (!fs::is_directory(game)) throw std::runtime_error("no game directory " + game.string());
+  if (!fs::is_directory(game)) throw BadGameError("no game directory " + game.string());
   auto platform = Engine::Application::ParsePlatform(options.platform);
   if (!platform) throw std::runtime_error("unknown platform \"" + options.platform + "\" (pc, android or ios)");
 
@@ -216,7 +223,13 @@ RunReport RunGame(const RunOptions& options) {
   if (!options.screenshot.empty() && !options.window) throw std::runtime_error("--screenshot needs --window");
   if (options.debugLog) std::ofstream(fs::path(persistent) / "debugLog").put('\n');
 
-  auto entrance = T7Framework::EntranceFile::Load((game / T7Framework::EntranceFile::kFileName).string());
+  auto entrance = [&] {
+    try {
+      return T7Framework::EntranceFile::Load((game / T7Framework::EntranceFile::kFileName).string());
+    } catch (const std::exception& e) {
+      throw BadGameError(e.what());
+    }
+  }();
   Engine::Application::setPlatform(*platform);
   Engine::Application::SetDirectories(fs::absolute(persistent).string(), game.string(), game.string());
   if (!entrance.applicationVersion.empty()) Engine::Application::setVersion(entrance.applicationVersion);
@@ -241,6 +254,13 @@ RunReport RunGame(const RunOptions& options) {
 
   if (options.window) Engine::GameWindow::Open();
 
+  // An exception before the launch routine exists means the launch window could not be
+  // built (a missing or malformed launch file): nothing will ever happen after it.
+  int logHook = Engine::Debug::Subscribe([&](const std::string& message, const std::string&, Engine::LogType type) {
+    if (type == Engine::LogType::Exception && !loading.Valid() && report.startFailure.empty())
+      report.startFailure = message;
+  });
+
   // The entry object is filled before it wakes, as the editor would have it.
   auto* go = Engine::GameObject::Create("Entrance");
   go->SetActive(false);
@@ -260,7 +280,7 @@ RunReport RunGame(const RunOptions& options) {
     ++frames;
     if (options.window && !Engine::GameWindow::IsOpen()) Engine::Application::Quit(0);
     // A launch that failed outside its own retries has nothing left to wait for.
-    if (loading.IsFaulted()) break;
+    if (loading.IsFaulted() || !report.startFailure.empty()) break;
     if (options.timeoutSeconds > 0 &&
         std::chrono::duration<double>(clock::now() - started).count() > options.timeoutSeconds) {
       timedOut = true;
@@ -286,9 +306,17 @@ RunReport RunGame(const RunOptions& options) {
     report.downloadedBundles = static_cast<int>(T7Framework::Asset::AssetVersionManager::Instance().UpdateBundles.size());
 
   Engine::FrameLoop::Main().Remove(frameHook);
+  Engine::Debug::Unsubscribe(logHook);
   T7Framework::SDKTool::RemoveObserver(observer);
   if (options.window) Engine::GameWindow::Close();
-  report.exitCode = timedOut ? 2 : loading.IsFaulted() || e->routine().IsFaulted() ? 1 : Engine::Application::exitCode();
+  if (!report.startFailure.empty())
+    report.exitCode = kExitBadGame;
+  else if (timedOut)
+    report.exitCode = kExitTimedOut;
+  else if (loading.IsFaulted() || e->routine().IsFaulted())
+    report.exitCode = kExitFailed;
+  else
+    report.exitCode = Engine::Application::exitCode();
   if (shot.active() && !shot.taken()) {
     std::fprintf(stderr, "no confirm dialog was shown: no screenshot taken\n");
     if (report.exitCode == 0) report.exitCode = 1;

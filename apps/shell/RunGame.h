@@ -5,10 +5,25 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace t7app {
+
+// What a boot's exit code says; the scripts' own quit code passes through otherwise.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFailed = 1,      // the launch or a script failed
+  kExitTimedOut = 2,    // --timeout passed before the scripts quit
+  kExitBadGame = 3,     // the game's files are missing or malformed (entrance.json, the launch window's files)
+  kExitUnanswered = 4,  // a dialog asked a question and standard input ended (use --yes)
+};
+// The table above for --help.
+inline constexpr const char* kExitCodesHelp =
+    "exit codes: 0 the scripts quit with 0 (or their own quit code), 1 the launch or a script failed, "
+    "2 --timeout passed, 3 the game's files are missing or malformed, 4 a question was left unanswered "
+    "(standard input ended; use --yes)";
 
 struct RunOptions {
   std::string gameDir;          // packaged data: entrance.json, internal.json, bundles, languages/
@@ -40,9 +55,19 @@ struct RunReport {
   int downloadedBundles = 0;
   bool entryScriptStarted = false;
   bool screenshotTaken = false;
+  // Why the launch could not start (its window's files, say); empty when it started.
+  std::string startFailure;
+  bool unanswered = false;  // standard input ended while a dialog asked
   double seconds = 0;  // real time from start to quit
 };
 
+// The game directory or its entrance.json is missing or malformed (exit code 3).
+struct BadGameError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Throws BadGameError for a game that cannot be booted at all, std::runtime_error for
+// other faults of the options.
 RunReport RunGame(const RunOptions& options);
 
 }  // namespace t7app

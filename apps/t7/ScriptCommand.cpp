@@ -25,6 +25,8 @@ void AddScriptCommand(CLI::App& app) {
   cmd->add_option("--platform", *platform, "the platform to act as")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_option("--fps", options->fps, "target frame rate (0: as fast as possible)");
   cmd->add_option("--max-frames", options->maxFrames, "give up after this many frames: a script that has not quit by then fails with exit code 1 (0: no limit)");
+  cmd->footer("exit codes: the code the script passed to Engine.Application.Quit; 1 when the script raised an "
+              "uncaught error, could not be read, or did not quit within --max-frames");
   cmd->callback([options, platform] {
     options->platform = Engine::Application::ParsePlatform(*platform).value_or(Engine::RuntimePlatform::pc);
     // A directory that was not named is made fresh for this run and removed after it, so

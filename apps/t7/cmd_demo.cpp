@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "apps/shell/DemoRun.h"
+#include "apps/shell/RunGame.h"
 #include "apps/t7/Commands.h"
 
 namespace {
@@ -30,6 +31,8 @@ void AddDemoCommand(CLI::App& app) {
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
   cmd->add_option("--sample", opts->sample, "the sample game's sources (default: samples/demo of the source tree)");
   cmd->add_option("--work", opts->work, "where the packed sample is kept (default: demo/ in the build tree)");
+  cmd->footer(std::string(t7app::kExitCodesHelp) +
+              "; the demo also fails (1) when what it installed does not match the published manifest");
   cmd->callback([opts] {
     try {
       auto result = t7demo::RunDemo(*opts);

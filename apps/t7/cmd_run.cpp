@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "Engine/Core/Log.h"
 #include "apps/shell/RunGame.h"
 #include "apps/t7/Commands.h"
 
@@ -20,13 +21,19 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_flag("--yes", opts->yes, "answer every dialog with its confirming button");
   cmd->add_flag("--quiet", opts->quiet, "no progress view");
   cmd->add_option("--timeout", opts->timeoutSeconds, "give up after this many seconds (exit code 2)");
+  cmd->footer(t7app::kExitCodesHelp);
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
   cmd->add_option("--screenshot", opts->screenshot,
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
   cmd->callback([opts] {
     try {
+      // The native backtrace helps whoever debugs the shell, not whoever runs a game.
+      Engine::Debug::SetConsoleStacks(opts->debugLog);
       auto report = t7app::RunGame(*opts);
       t7app::SetExitCode(report.exitCode);
+    } catch (const t7app::BadGameError& e) {
+      fmt::print(stderr, "t7 run: {}\n", e.what());
+      t7app::SetExitCode(t7app::kExitBadGame);
     } catch (const std::exception& e) {
       fmt::print(stderr, "t7 run: {}\n", e.what());
       t7app::SetExitCode(1);

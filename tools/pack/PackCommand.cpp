@@ -43,6 +43,8 @@ void AddPackCommand(CLI::App& app) {
                   "output folder, created when missing, else an earlier pack's output; replaced as a whole once "
                   "the new output is complete, and left as it was when the pack fails")
       ->required();
+  cmd->footer("exit codes: 0 packed, 1 the output could not be written (OUT_DIR is left as it was), 2 the content "
+              "has faults (each is listed; nothing is written)");
   cmd->callback([options] {
     int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr);
     if (code != 0) throw CLI::RuntimeError(code);

@@ -73,8 +73,16 @@ void AddServeCommand(CLI::App& app) {
       });
   cmd->add_flag("--quiet", options->quiet, "do not log requests");
   Tools::Serve::AddWsServeOptions(*cmd, options->ws);
+  cmd->footer("exit codes: 0 stopped by SIGINT or SIGTERM, 1 could not start (a busy port, an address that is "
+              "not this machine's)");
   cmd->callback([options] {
-    int code = Tools::Serve::RunServe(*options, std::cout);
+    int code = 1;
+    try {
+      code = Tools::Serve::RunServe(*options, std::cout);
+    } catch (const std::exception& e) {
+      // A busy port or a bad address is the user's to fix: one line, not an abort.
+      std::cerr << "t7 serve: " << e.what() << std::endl;
+    }
     if (code != 0) throw CLI::RuntimeError(code);
   });
 }
