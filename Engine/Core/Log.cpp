@@ -16,7 +16,17 @@ struct LogHub {
   int nextId = 1;
   bool console = true;
   bool consoleStacks = true;
+  int consoleLevel = 0;  // Severity of the least grave message shown
 };
+
+// Log < Warning < Error, Assert, Exception.
+int Severity(LogType type) {
+  switch (type) {
+    case LogType::Log: return 0;
+    case LogType::Warning: return 1;
+    default: return 2;
+  }
+}
 
 LogHub& Hub() {
   static LogHub hub;
@@ -50,6 +60,7 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     std::lock_guard lock(hub.mutex);
     console = hub.console;
     stacks = hub.consoleStacks;
+    console = console && Severity(type) >= hub.consoleLevel;
     targets.reserve(hub.listeners.size());
     for (auto& [id, l] : hub.listeners) targets.push_back(l);
   }
@@ -107,6 +118,12 @@ void Debug::SetConsoleStacks(bool enabled) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
   hub.consoleStacks = enabled;
+}
+
+void Debug::SetConsoleLevel(LogType least) {
+  auto& hub = Hub();
+  std::lock_guard lock(hub.mutex);
+  hub.consoleLevel = Severity(least);
 }
 
 bool Debug::ConsoleEnabled() {

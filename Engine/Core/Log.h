@@ -43,6 +43,9 @@ class Debug {
   // Whether errors on the terminal are followed by their native backtrace (listeners always
   // get it). A command's user wants the message; a developer debugging the shell, the stack.
   static void SetConsoleStacks(bool enabled);
+  // Only messages at least as grave as `least` reach the terminal: Warning keeps warnings,
+  // errors, assertions and exceptions (a quiet command); Log keeps everything.
+  static void SetConsoleLevel(LogType least);
 
   // The stack text attached to errors: a best-effort native backtrace, or the script
   // traceback that the Lua host sets while it reports a script error.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 // Every number the shell reports through SDKTool::TraceGameStep, by name. The numbers are
 // what the maker's step trace stores and charts, so they never change; a new step gets a
 // new number. Reports carry user "-1" and player -1 unless their caller says otherwise.
@@ -63,5 +65,9 @@ inline constexpr int DownloadRetryOffered = 921;
 inline constexpr int DownloadRetryChosen = 922;
 inline constexpr int DownloadFinished = 924;
 inline constexpr int NoBundleUpdate = 999;
+
+// The name of a step number as spelled above ("DownloadStarted"); a progress mark without a
+// name of its own is "DownloadProgressMark"; empty for a number that is no step.
+std::string_view Name(int step);
 
 }  // namespace T7Framework::LaunchStep

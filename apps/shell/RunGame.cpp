@@ -26,6 +26,7 @@
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/launch/EntranceLoading.h"
+#include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/launch/ShellWiring.h"
 #include "T7Framework/launch/UpdatePrompt.h"
@@ -52,7 +53,9 @@ class TerminalView {
   }
 
   void Finish() {
-    if (drawn_ && !options_.quiet) std::fprintf(stderr, "\n");
+    if (!tty_ && !pending_.empty()) std::fprintf(stderr, "%s\n", pending_.c_str());  // the last state shown
+    pending_.clear();
+    if (drawn_ && tty_ && !options_.quiet) std::fprintf(stderr, "\n");
   }
 
   void OnStep(int step) {
@@ -81,13 +84,24 @@ class TerminalView {
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(kWidth - filled), '.');
     std::string line = "[" + bar + "] " + std::to_string(shown_) + "%  step " + std::to_string(lastStep_);
+    if (auto name = T7Framework::LaunchStep::Name(lastStep_); !name.empty()) line += " " + std::string(name);
     if (!text_.empty()) line += "  " + text_;
-    if (tty_)
+    if (tty_) {
       std::fprintf(stderr, "\r%-90s", line.c_str());
-    else if (line != lastLine_)
-      std::fprintf(stderr, "%s\n", line.c_str());
+      drawn_ = true;
+    } else if (line != lastLine_) {
+      // A log file gets a line a second at most; the newest state waits for its turn.
+      const auto now = std::chrono::steady_clock::now();
+      if (printed_ && now - lastPrint_ < std::chrono::seconds(1)) {
+        pending_ = line;
+      } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        pending_.clear();
+        printed_ = true;
+        lastPrint_ = now;
+      }
+    }
     lastLine_ = line;
-    drawn_ = true;
   }
 
   void ObserveDialogs() {
@@ -119,7 +133,7 @@ class TerminalView {
         if (!std::getline(std::cin, line)) {
           // Nobody is left to answer: confirming would retry for ever, so the run ends here.
           report_.unanswered = true;
-          if (drawn_ || !options_.quiet) std::fprintf(stderr, "\n");
+          if (drawn_) std::fprintf(stderr, "\n");
           std::fprintf(stderr,
                        "standard input ended before the question was answered: the launch stops (run with --yes to "
                        "confirm every question)\n");
@@ -152,6 +166,9 @@ class TerminalView {
   int lastStep_ = 0;
   std::string text_;
   std::string lastLine_;
+  std::string pending_;  // not yet printed (no terminal): shown at the next second or at the end
+  bool printed_ = false;
+  std::chrono::steady_clock::time_point lastPrint_;
 };
 
 // Takes the picture of the first confirm dialog. While the dialog waits for its picture it

@@ -19,7 +19,7 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_option("--frames", opts->maxFrames, "stop after this many frames (0: until the scripts quit)");
   cmd->add_option("--fps", opts->fps, "frames per second (0: as fast as possible)");
   cmd->add_flag("--yes", opts->yes, "answer every dialog with its confirming button");
-  cmd->add_flag("--quiet", opts->quiet, "no progress view");
+  cmd->add_flag("--quiet", opts->quiet, "no progress view; of the log, only warnings and errors");
   cmd->add_option("--timeout", opts->timeoutSeconds, "give up after this many seconds (exit code 2)");
   cmd->footer(t7app::kExitCodesHelp);
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
@@ -29,8 +29,13 @@ void AddRunCommand(CLI::App& app) {
     try {
       // The native backtrace helps whoever debugs the shell, not whoever runs a game.
       Engine::Debug::SetConsoleStacks(opts->debugLog);
+      if (opts->quiet) Engine::Debug::SetConsoleLevel(Engine::LogType::Warning);
       auto report = t7app::RunGame(*opts);
       t7app::SetExitCode(report.exitCode);
+      // The log goes to standard error; what the run came to, to standard output.
+      fmt::print("exit {} after {:.1f} s: {}, {} bundles downloaded ({} bytes), {} dialogs\n", report.exitCode,
+                 report.seconds, report.entryScriptStarted ? "the entry script ran" : "the entry script did not run",
+                 report.downloadedBundles, report.downloadBytes, report.dialogs.size());
     } catch (const t7app::BadGameError& e) {
       fmt::print(stderr, "t7 run: {}\n", e.what());
       t7app::SetExitCode(t7app::kExitBadGame);

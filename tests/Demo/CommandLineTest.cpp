@@ -71,6 +71,27 @@ TEST_F(CommandLineTest, EndOfInputStopsAtTheFirstQuestionAndSuggestsYes) {
   EXPECT_EQ(Count(r.output, "none of the 1 front ends answered"), 1u) << "asked once, not retried\n" << r.output;
 }
 
+// Logs on standard error, the run's outcome on standard output; --quiet keeps only what is
+// wrong; without a terminal the progress is a line a second at most, with the step's name.
+TEST_F(CommandLineTest, LogsAndSummaryGoWhereTheyBelong) {
+  const std::string t7 = "'" + (t7test::BinDir() / "apps" / "t7" / "t7").string() + "'";
+  const std::string args = " run --game '" + game.str() + "' --fps 0 --yes --timeout 3";
+  const Outcome stdoutOnly = t7test::RunCommand("(" + t7 + args + " --quiet 2>/dev/null)");
+  EXPECT_EQ(stdoutOnly.code, 2);
+  EXPECT_EQ(stdoutOnly.output.rfind("exit 2 after ", 0), 0u) << stdoutOnly.output;
+  EXPECT_EQ(Count(stdoutOnly.output, "\n"), 1u) << stdoutOnly.output;
+
+  const Outcome quiet = t7test::RunCommand(t7 + args + " --quiet");
+  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output.substr(0, 2000);
+  EXPECT_NE(quiet.output.find("[warning]"), std::string::npos) << quiet.output.substr(0, 2000);
+
+  const Outcome full = t7test::RunCommand(t7 + args);
+  EXPECT_NE(full.output.find("[info]"), std::string::npos);
+  EXPECT_NE(full.output.find("step 200 HostPickStarted"), std::string::npos) << full.output.substr(0, 2000);
+  // Three seconds of retries: the first line, about one a second, and the last state.
+  EXPECT_LE(Count(full.output, "%  step "), 6u) << full.output.substr(0, 4000);
+}
+
 TEST(CommandLineHelpTest, EveryBootCommandListsItsExitCodes) {
   for (const char* command : {"run", "demo", "script", "pack", "serve"}) {
     const Outcome r = T7({command, "--help"});
