@@ -23,6 +23,11 @@ class Env {
  public:
   struct Options {
     bool standardLibraries = true;
+    // false: the sandbox that downloaded scripts run in (no processes, no files, no native
+    // modules, no debug library beyond debug.traceback; see docs/lua-api.md). true: the
+    // whole standard library, for tools that run a local file the user named. Either way
+    // every loader takes source text only.
+    bool trusted = false;
     // The Engine.* tables (application, time, log, tasks) and every AutoBind binder.
     bool bindings = true;
     std::size_t memoryLimit = 0;  // bytes; 0: unlimited

@@ -46,12 +46,18 @@ std::string LuaManager::RelativePath(const std::string& name) {
   return "Lua/" + name + EXTENTION;
 }
 
-void LuaManager::Init() {
+void LuaManager::Init() { InitWith(false); }
+
+void LuaManager::InitTrusted() { InitWith(true); }
+
+void LuaManager::InitWith(bool trusted) {
   loadedPackages.clear();
   // The old environment stays alive: a script may be running in it right now, and scripts
   // may hold it (LuaManager.Env is lent to them). Disposed ones are only a few bytes.
   if (Env) retired_.push_back(Env);
-  Env = std::make_shared<Engine::Lua::Env>();
+  Engine::Lua::Env::Options options;
+  options.trusted = trusted;
+  Env = std::make_shared<Engine::Lua::Env>(options);
   // Objects the scripts dropped are let go once per frame, not only when the scripts ask
   // for a collection.
   if (!tickHook_)

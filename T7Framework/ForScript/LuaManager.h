@@ -59,7 +59,13 @@ class LuaManager : public Utils::Singleton<LuaManager>, public ScriptContracts::
   // Whether the traffic view records; the view sets it (off while unset).
   static inline std::function<bool()> protocolViewEnabled;
 
+  // Always the scripts' sandbox (Engine::Lua::Env::Options::trusted off): this is the
+  // environment that downloaded content runs in.
   void Init();
+  // The whole standard library, for `t7 script --trusted` running a local file the user
+  // named (test drivers that read fixtures or walk the registry). Nothing the launch runs
+  // comes here.
+  void InitTrusted();
   // Runs the module's text as one chunk named `name` as passed; again on every call.
   void Require(const std::string& name);
   // The module's script text. Throws when no place has it.
@@ -91,6 +97,7 @@ class LuaManager : public Utils::Singleton<LuaManager>, public ScriptContracts::
     std::vector<std::string> tried;
   };
   Found Find(const std::string& name);
+  void InitWith(bool trusted);
 
   std::shared_ptr<IScriptSource> source_;
   // Environments replaced by a later Init, kept for the life of the process.

@@ -37,7 +37,10 @@ int RunScriptFile(const ScriptRunOptions& options, std::ostream& err) {
 
   auto& manager = LuaManager::Instance();
   try {
-    manager.Init();
+    if (options.trusted)
+      manager.InitTrusted();
+    else
+      manager.Init();
     auto env = manager.Env;
     env->SetErrorHandler(report);
     lua_State* L = env->L();

@@ -18,6 +18,8 @@ struct ScriptRunOptions {
   Engine::RuntimePlatform platform = Engine::RuntimePlatform::pc;
   double fps = 60;               // 0: as fast as possible
   std::uint64_t maxFrames = 0;   // 0: until the scripts quit
+  // The whole standard library instead of the scripts' sandbox (a local file the user trusts).
+  bool trusted = false;
 };
 
 // Returns the exit code. Errors go to `err`.

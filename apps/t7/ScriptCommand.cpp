@@ -24,6 +24,9 @@ void AddScriptCommand(CLI::App& app) {
                   "the persistent data directory (default: a fresh temporary one, removed afterwards)");
   cmd->add_option("--platform", *platform, "the platform to act as")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_option("--fps", options->fps, "target frame rate (0: as fast as possible)");
+  cmd->add_flag("--trusted", options->trusted,
+               "give the script the whole Lua standard library (files, processes, environment, debug) instead of the "
+               "sandbox that downloaded game scripts get; only for files you trust");
   cmd->add_option("--max-frames", options->maxFrames, "give up after this many frames: a script that has not quit by then fails with exit code 1 (0: no limit)");
   cmd->footer("exit codes: the code the script passed to Engine.Application.Quit; 1 when the script raised an "
               "uncaught error, could not be read, or did not quit within --max-frames");

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetDirectories();
   if (!env || env->Disposed() || ++inputs % kInputsPerEnv == 0) {
     env.reset();
-    env = std::make_unique<Engine::Lua::Env>();
+    env = std::make_unique<Engine::Lua::Env>(Engine::Lua::Env::Options{.trusted = true});  // the driver walks the registry
   }
   {
     lua_State* L = env->L();

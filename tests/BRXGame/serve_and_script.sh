@@ -16,4 +16,4 @@ until grep -q '^game server on' "$dir/serve.out"; do
 done
 LS_PORT=$(sed -n 's/^login server on ws:\/\/.*://p' "$dir/serve.out")
 export LS_PORT
-timeout 30 "$T7" script "$SCRIPT"
+timeout 30 "$T7" script --trusted "$SCRIPT"

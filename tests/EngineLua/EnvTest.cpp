@@ -124,7 +124,7 @@ TEST(LuaEnv, RequireAsksTheLoaderAndNamesEveryPlace) {
   EXPECT_NE(m.find("no field package.preload['game.none']"), std::string::npos);
   EXPECT_NE(m.find("no file 'T7Framework/Lua/game.none.lua.txt'"), std::string::npos);
   EXPECT_NE(m.find("no asset 'Lua/game.none.lua.txt'"), std::string::npos);
-  EXPECT_NE(m.find("game/none.lua"), std::string::npos);  // Lua's own search path too
+  EXPECT_EQ(m.find("game/none.lua"), std::string::npos);  // no search of the file system
 
   auto bad = RunExpectingError(env, "require('game.bad')");
   EXPECT_NE(std::string(bad.what()).find("error loading module 'game.bad' from 'Lua/game/bad.lua.txt'"),

@@ -1,4 +1,4 @@
-// `t7 script`: a file runs as a coroutine in the full environment until it quits; an
+// `t7 script`: a file runs as a coroutine in the shell's environment until it quits; an
 // uncaught error prints message and traceback and gives exit code 1.
 #include <gtest/gtest.h>
 
@@ -22,8 +22,9 @@ class ScriptRunnerTest : public ::testing::Test {
     LuaManager::Instance().Dispose();
     Engine::ResetProcessState({"Application"});
   }
-  int Run(const std::string& script, std::string extraFile = {}) {
+  int Run(const std::string& script, std::string extraFile = {}, bool trusted = false) {
     ScriptRunOptions o;
+    o.trusted = trusted;
     o.file = dir.Write("main.lua", script).string();
     o.gameDir = dir.str();
     o.fps = 0;
@@ -44,6 +45,21 @@ TEST_F(ScriptRunnerTest, QuitCodeIsTheExitCode) {
                 "return { code = 7 }"),
             7);
   EXPECT_EQ(err.str(), "");
+}
+
+// The game's sandbox unless the user asks for the whole library; source text only either way.
+TEST_F(ScriptRunnerTest, SandboxedUnlessTrusted) {
+  const std::string probe = "Engine.Application.Quit((io == nil and os.execute == nil and debug.getinfo == nil) and 10 or 20)";
+  EXPECT_EQ(Run(probe), 10);
+  EXPECT_EQ(Run(probe, {}, true), 20);
+  for (bool trusted : {false, true}) {
+    err.str("");
+    EXPECT_EQ(Run("\x1bLuaT damaged", {}, trusted), 1);
+    EXPECT_NE(err.str().find("attempt to load a binary chunk"), std::string::npos) << err.str();
+    err.str("");
+    EXPECT_EQ(Run("require('game.helper')", "\x1bLuaT damaged", trusted), 1);
+    EXPECT_NE(err.str().find("attempt to load a binary chunk"), std::string::npos) << err.str();
+  }
 }
 
 TEST_F(ScriptRunnerTest, QuittingWhileCoroutinesWaitIsNoFailure) {

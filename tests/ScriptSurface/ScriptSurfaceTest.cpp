@@ -89,7 +89,7 @@ struct Result {
 
 Result RunScript(const std::string& script, const t7test::TempDir& game) {
   std::string errFile = (game / "stderr.txt").string();
-  std::string command = std::string("'") + T7_EXE + "' script '" + script + "' --game '" + game.str() + "' --fps 0 2>'" +
+  std::string command = std::string("'") + T7_EXE + "' script --trusted '" + script + "' --game '" + game.str() + "' --fps 0 2>'" +
                         errFile + "'";
   Result r;
   FILE* p = popen(command.c_str(), "r");
