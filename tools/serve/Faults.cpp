@@ -52,7 +52,7 @@ const FaultKind kKinds[] = {
      [](FaultRule& r, std::int64_t v) { r.fault.bytesPerSecond = v; }},
     {"resign", "", "answer DOC.sig with a signature of DOC made by another key", 0, 0,
      [](FaultRule& r, std::int64_t) { r.fault.resign = true; }},
-    {"tamper", "", "change the file's last decimal digit (one byte), so it still parses but no longer fits its "
+    {"tamper", "", "alter the last decimal digit of the file: one changed byte that still parses but fails its "
                    "signature",
      0, 0, [](FaultRule& r, std::int64_t) { r.fault.tamper = true; }},
     {"times", "N", "apply the rule to its first N matching requests only", 1, 1'000'000'000,
