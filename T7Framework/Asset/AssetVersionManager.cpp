@@ -146,10 +146,6 @@ Task<AssetVersionManager::Authenticity> AssetVersionManager::Authenticate(std::s
   co_return Authenticity::Refused;
 }
 
-namespace {
-
-}  // namespace
-
 // ---- Lookup ----
 
 void AssetVersionManager::Lookup::Clear() {
