@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "Engine/Async/Scheduler.h"
 #include "Engine/Core/Application.h"
@@ -22,6 +23,7 @@
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/ManifestSignature.h"
 
 namespace T7Framework::Asset {
 
@@ -88,7 +90,61 @@ Task<std::string> FetchIf200(const HttpRequest::Ptr& head, std::string address) 
 
 std::string RuntimeName() { return EnumName(GameConfig::RuntimeEnvironment); }
 
+// The signature published beside a document: its text, or none when the host says there
+// is no such file. A host that cannot be reached leaves `failure` set.
+struct PublishedSignature {
+  std::optional<std::string> text;
+  std::string failure;
+};
+
+Task<PublishedSignature> FetchSignature(std::string address) {
+  PublishedSignature out;
+  HttpRequest::Ptr request;
+  Task<HttpRequest::Ptr> sent;
+  try {
+    request = HttpRequest::Get(address);
+    request->SetTimeout(30);
+    sent = request->Send();
+  } catch (const std::exception& e) {
+    out.failure = e.what();
+  }
+  if (!sent.Valid()) co_return out;
+  co_await sent;
+  if (request->errorKind() == ErrorKind::None) {
+    out.text = request->text();
+  } else if (request->errorKind() != ErrorKind::HttpStatus ||
+             (request->responseCode() != 404 && request->responseCode() != 410)) {
+    out.failure = request->error().empty() ? "request failed" : request->error();
+  }
+  co_return out;
+}
+
 }  // namespace
+
+Task<AssetVersionManager::Authenticity> AssetVersionManager::Authenticate(std::string address, std::string content,
+                                                                         std::string* refusal) {
+  if (GameConfig::ContentPublicKey.empty()) {
+    if (!unauthenticatedLogged_) {
+      unauthenticatedLogged_ = true;
+      Log::W("{0}", "no content public key is configured: downloaded content is not authenticated");
+    }
+    co_return Authenticity::Accepted;
+  }
+  // Tasks are named before they are awaited: GCC 12 mishandles temporaries in co_await
+  // expressions.
+  Task<PublishedSignature> fetching = FetchSignature(address + Utils::ManifestSignature::kSuffix);
+  PublishedSignature published = co_await fetching;
+  if (!published.failure.empty()) {
+    Log::E("{0}", "the signature of " + address + " cannot be fetched: " + published.failure);
+    co_return Authenticity::Unreachable;
+  }
+  std::optional<std::string_view> signature;
+  if (published.text) signature = *published.text;
+  const auto check = Utils::ManifestSignature::Verify(GameConfig::ContentPublicKey, content, signature);
+  if (check.ok()) co_return Authenticity::Accepted;
+  *refusal = "refused " + address + ": " + check.reason + "; nothing of it is installed";
+  co_return Authenticity::Refused;
+}
 
 // ---- Lookup ----
 
@@ -325,6 +381,17 @@ Task<CompareErrorType> AssetVersionManager::CompareLocalAndRemote(std::string re
   }
   std::string content = co_await FetchIf200(head, address);
   if (content.empty()) co_return CompareErrorType::FileEmpty;
+  // Before anything is derived from it: an unauthenticated manifest would otherwise still
+  // decide which installed bundles are deleted as stale.
+  std::string refusal;
+  Task<Authenticity> authenticating = Authenticate(address, content, &refusal);  // named: see Authenticate
+  const Authenticity authenticity = co_await authenticating;
+  if (authenticity == Authenticity::Unreachable) {
+    SDKTool::TraceGameStep("-1", -1, LaunchStep::ManifestUnreachable, address);
+    co_return CompareErrorType::ConnectError;
+  }
+  if (authenticity == Authenticity::Refused)
+    throw ManifestError(refusal);
 
   UpdateBundles.clear();
   updateIndex_.clear();
@@ -444,6 +511,12 @@ Task<bool> AssetVersionManager::HasInvalidFile() {
     co_return false;
   }
   if (content.empty()) co_return false;
+  // Repair deletes what the published manifest disagrees with: only an authentic one may.
+  std::string refusal;
+  Task<Authenticity> authenticating = Authenticate(address, content, &refusal);  // named: see Authenticate
+  const Authenticity authenticity = co_await authenticating;
+  if (authenticity == Authenticity::Refused) Log::E("{0}", refusal);
+  if (authenticity != Authenticity::Accepted) co_return false;
   BundleVersionFile published;
   try {
     published = ParseBundleVersionFile(content, address);
@@ -525,6 +598,7 @@ void AssetVersionManager::ResetState() {
   lastPersist_ = 0;
   remoteAudioRootSink = nullptr;
   persistInterval = 1.0;
+  unauthenticatedLogged_ = false;
 }
 
 }  // namespace T7Framework::Asset

@@ -55,7 +55,10 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // should be there cannot be read or parsed.
   Engine::Async::Task<void> Analysis();
   // `remoteUrl`: the update location without trailing "/". Transport problems give
-  // FileEmpty or ConnectError; a published manifest that does not parse throws.
+  // FileEmpty or ConnectError; a published manifest that does not parse throws, and so
+  // does one without a valid signature when GameConfig::ContentPublicKey is set (its
+  // signature "internal.json.sig" is fetched from beside it; nothing of a refused
+  // manifest is used, stale bundles included).
   Engine::Async::Task<CompareErrorType> CompareLocalAndRemote(std::string remoteUrl);
   // Records one finished download (the first entry of UpdateBundles with that path).
   void UpdateBundleVersion(const std::string& relativePath);
@@ -142,6 +145,13 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
     std::size_t used_ = 0;     // cells not empty (erased ones included)
     std::size_t indexed_ = 0;  // entries before this one are in the table
   };
+
+  enum class Authenticity { Accepted, Refused, Unreachable };
+  // Checks a fetched published document against its detached signature when a content key
+  // is configured (`refusal` then says why one is refused, naming the document); without
+  // a key it logs once that content is unauthenticated and accepts.
+  Engine::Async::Task<Authenticity> Authenticate(std::string address, std::string content, std::string* refusal);
+  bool unauthenticatedLogged_ = false;
 
   std::string PersistentRoot() const;
   std::string LocalManifestPath() const;

@@ -10,6 +10,7 @@ void GameConfig::ResetState() {
   ChannelId.clear();
   GameId.clear();
   Version.clear();
+  ContentPublicKey.clear();
   BuildType = EnumBuildType{};
   RuntimeEnvironment = EnumRuntimeEnvironment{};
   AssetLoadMode = EnumAssetLoadMode{};

@@ -26,6 +26,10 @@ class GameConfig {
   static inline EnumBuildType BuildType{};
   static inline EnumRuntimeEnvironment RuntimeEnvironment{};
   static inline EnumAssetLoadMode AssetLoadMode{};
+  // The publisher's Ed25519 public key (base64 of its 32 bytes): when set, a published
+  // bundle manifest is installed only with a valid signature by it. Packaged only, and
+  // deliberately not bound for scripts: what it guards is where scripts come from.
+  static inline std::string ContentPublicKey;
 
  private:
   // Back to what a fresh process has; run by Engine::ResetProcessState.

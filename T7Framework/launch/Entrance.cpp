@@ -92,6 +92,7 @@ EntranceFile EntranceFile::Parse(const std::string& jsonText, const std::string&
       cfg.RuntimeEnvironment = ReadEnum(c, "RuntimeEnvironment", cfg.RuntimeEnvironment, where);
       cfg.BuildType = ReadEnum(c, "BuildType", cfg.BuildType, where);
       cfg.AssetLoadMode = ReadEnum(c, "AssetLoadMode", cfg.AssetLoadMode, where);
+      cfg.ContentPublicKey = ReadText(c, "ContentPublicKey", where);
       f.configs->push_back(std::move(cfg));
     }
   }
@@ -128,6 +129,7 @@ Engine::Async::Task<void> Entrance::Run() {
   GameConfig::APIUrls = c.APIUrls;
   GameConfig::RuntimeEnvironment = c.RuntimeEnvironment;
   GameConfig::Version = c.Version;
+  GameConfig::ContentPublicKey = c.ContentPublicKey;
 
   SDKTool::TraceGameStep("-1", -1, LaunchStep::EntranceStarted);
 

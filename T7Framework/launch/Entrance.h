@@ -23,6 +23,7 @@ struct Config {
   EnumRuntimeEnvironment RuntimeEnvironment = EnumRuntimeEnvironment::pc;
   EnumBuildType BuildType = EnumBuildType::Release;
   EnumAssetLoadMode AssetLoadMode = EnumAssetLoadMode::LocalResources;
+  std::string ContentPublicKey;  // empty: downloaded content is not authenticated
 };
 
 // The packaged entry file: the editor data of the entry component and the application

@@ -13,6 +13,7 @@
 
 #include "Engine/Core/Ascii.h"
 #include "T7Framework/Utils/FileIO.h"
+#include "T7Framework/Utils/ManifestSignature.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
 #include "T7Framework/Config/Enums.h"
@@ -247,12 +248,20 @@ void StageVersion(const fs::path& sample, int version, const fs::path& out, bool
 
 BuiltSample BuildSample(const fs::path& sample, const fs::path& dir) {
   RemoveAll(dir);
-  BuiltSample built{dir / "packaged", dir / "published"};
+  BuiltSample built{dir / "packaged", dir / "published", dir / "content.key", {}};
+  // A key of the build's own: the demo publishes signed content and its shell checks it.
+  const auto pair = T7Framework::Utils::ManifestSignature::Generate();
+  built.publicKey = pair.publicKey;
+  WriteText(built.signingKey, pair.privateKeyPem);
+  fs::permissions(built.signingKey, fs::perms::owner_read | fs::perms::owner_write);
+  WriteText(dir / "content.pub", pair.publicKey + "\n");
+  Tools::Pack::PackOptions signing;
+  signing.signingKeyPem = pair.privateKeyPem;
   try {
     StageVersion(sample, 1, dir / "stage-v1", true);
     Tools::Pack::Pack(dir / "stage-v1", built.packaged);
     StageVersion(sample, 2, dir / "stage-v2", false);
-    Tools::Pack::Pack(dir / "stage-v2", built.published);
+    Tools::Pack::Pack(dir / "stage-v2", built.published, signing);
   } catch (const Tools::Pack::PackError& e) {
     throw DemoError(std::string("the sample does not pack: ") + e.what());
   }
@@ -263,10 +272,12 @@ BuiltSample BuildSample(const fs::path& sample, const fs::path& dir) {
 
 BuiltSample BuildSampleCached(const fs::path& sample, const fs::path& dir, bool* rebuilt) {
   const std::string fingerprint = Fingerprint(sample);
-  BuiltSample built{dir / "packaged", dir / "published"};
+  BuiltSample built{dir / "packaged", dir / "published", dir / "content.key", {}};
   std::error_code ec;
   if (fs::exists(dir / kStamp, ec) && IsDirectory(built.packaged) && IsDirectory(built.published) &&
-      ReadText(dir / kStamp) == fingerprint) {
+      fs::exists(built.signingKey, ec) && fs::exists(dir / "content.pub", ec) &&
+      fs::exists(built.published / "internal.json.sig", ec) && ReadText(dir / kStamp) == fingerprint) {
+    built.publicKey = std::string(Engine::Ascii::Trim(ReadText(dir / "content.pub"), " \r\n"));
     if (rebuilt) *rebuilt = false;
     return built;
   }
@@ -359,7 +370,15 @@ void InstallGame(const fs::path& sample, const BuiltSample& built, const fs::pat
       throw DemoError((gameDir / dev).string() + ": a script folder in the packaged data would take the place of the "
                       "bundled scripts on desktop");
   const fs::path source = sample / "entrance.json";
-  const std::string text = Substitute(ReadText(source), PlaceholderValues(addresses), source.string());
+  std::string text = Substitute(ReadText(source), PlaceholderValues(addresses), source.string());
+  if (!built.publicKey.empty()) {
+    auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (doc.is_object() && doc.contains("configs") && doc["configs"].is_array()) {
+      for (auto& config : doc["configs"])
+        if (config.is_object() && !config.contains("ContentPublicKey")) config["ContentPublicKey"] = built.publicKey;
+      text = doc.dump(2) + "\n";
+    }
+  }
   try {
     T7Framework::EntranceFile::Parse(text, source.string());
   } catch (const std::exception& e) {

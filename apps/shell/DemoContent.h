@@ -66,7 +66,11 @@ void StageVersion(const fs::path& sample, int version, const fs::path& out, bool
 
 struct BuiltSample {
   fs::path packaged;   // version 1 packed: the game's packaged data, without entrance.json
-  fs::path published;  // version 2 packed: bundles, internal.json and languages/
+  fs::path published;  // version 2 packed: bundles, internal.json (signed) and languages/
+  // The key pair made for the build (<dir>/content.key and .pub): the published manifest
+  // is signed with it, and the installed game is configured with its public key.
+  fs::path signingKey;
+  std::string publicKey;
 };
 // Stages and packs both versions into `dir`, replacing what was there.
 BuiltSample BuildSample(const fs::path& sample, const fs::path& dir);
@@ -91,7 +95,7 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
 // Makes `www` the servers' root for the published version (replacing what was there).
 void Publish(const fs::path& sample, const BuiltSample& built, const fs::path& www, const Addresses& addresses);
 // Copies the packaged data to `gameDir` (replacing it) with an entrance.json that names
-// the servers.
+// the servers and, in every configuration without one, the build's content public key.
 void InstallGame(const fs::path& sample, const BuiltSample& built, const fs::path& gameDir,
                  const Addresses& addresses);
 

@@ -17,6 +17,7 @@
 #include "T7Framework/Asset/PreloadAtlasPackageConfig.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
+#include "T7Framework/Utils/ManifestSignature.h"
 #include "tests/support/AssetsFixture.h"
 #include "tools/pack/Pack.h"
 #include "tools/pack/PackCommand.h"
@@ -490,6 +491,36 @@ TEST_F(PackTest, CommandReportsFaultsWithAnExitCode) {
   Put("bundles/a/.deps", "nothing");
   EXPECT_EQ(RunPack(content.str(), out.str(), msg, err), 2);
   EXPECT_NE(err.str().find("no bundle named nothing"), std::string::npos) << err.str();
+}
+
+// The signature covers the manifest's exact bytes, which stay what an unsigned pack
+// writes; a key that is no key stops the pack before OUT changes.
+TEST_F(PackTest, SigningWritesADetachedSignatureOfTheManifestBytes) {
+  namespace Signature = T7Framework::Utils::ManifestSignature;
+  SampleContent();
+  Pack(content.path(), out.path());
+  const std::string unsigned_ = Slurp(out / "internal.json");
+  EXPECT_FALSE(fs::exists(out / "internal.json.sig"));
+
+  const t7test::TempDir keys;
+  std::ostringstream msg, err;
+  ASSERT_EQ(RunKeygen((keys / "k").string(), msg, err), 0) << err.str();
+  EXPECT_EQ(fs::status(keys / "k.key").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(RunKeygen((keys / "k").string(), msg, err), 1) << "a key was overwritten";
+  EXPECT_NE(err.str().find("exists already"), std::string::npos) << err.str();
+
+  ASSERT_EQ(RunPack(content.str(), out.str(), msg, err, (keys / "k.key").string()), 0) << err.str();
+  EXPECT_NE(msg.str().find("internal.json signed"), std::string::npos) << msg.str();
+  const std::string manifest = Slurp(out / "internal.json");
+  EXPECT_EQ(manifest, unsigned_);
+  const std::string publicKey = Slurp(keys / "k.pub");
+  EXPECT_TRUE(Signature::Verify(publicKey, manifest, Slurp(out / "internal.json.sig")).ok());
+
+  const auto before = Snapshot(out.path());
+  keys.Write("bad.key", "-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n");
+  EXPECT_EQ(RunPack(content.str(), out.str(), msg, err, (keys / "bad.key").string()), 2);
+  EXPECT_NE(err.str().find("bad.key"), std::string::npos) << err.str();
+  EXPECT_EQ(Snapshot(out.path()), before);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "T7Framework/Network/PHP/PHP_URL.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/MD5Helper.h"
+#include "T7Framework/Utils/ManifestSignature.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/Config/GameConfig.h"
@@ -183,7 +184,13 @@ void PublishBundleFile(const fs::path& location, const std::string& relativePath
     *old = std::move(entry);
   else
     list.push_back(std::move(entry));
-  t7demo::WriteText(location / "internal.json", manifest.dump());
+  const std::string text = manifest.dump();
+  t7demo::WriteText(location / "internal.json", text);
+  // The publisher signs what it publishes; the game is configured with the build's key.
+  if (fs::exists(location / "internal.json.sig"))
+    t7demo::WriteText(location / "internal.json.sig",
+                      T7Framework::Utils::ManifestSignature::Sign(
+                          t7demo::ReadText(SharedBuild().signingKey), text));
 }
 
 }  // namespace

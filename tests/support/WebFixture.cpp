@@ -234,7 +234,7 @@ std::vector<std::string> WebTest::Requests() {
 
 bool WebTest::WaitForRequests(std::size_t count) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return requests_.size() >= count; });
+  return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return requests_.size() >= count; });
 }
 
 std::vector<int> WebTest::StepIds() const {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "T7Framework/Utils/FileIO.h"
+#include "T7Framework/Utils/ManifestSignature.h"
 
 namespace Tools::Pack {
 
@@ -133,7 +134,8 @@ void PlanStatic(const fs::path& content, std::vector<OutputFile>& files, PackSum
 
 // A document that names others goes after them: a reader that sees it finds what it names.
 int WriteOrder(const std::string& path) {
-  if (path == "internal.json") return 3;
+  if (path == "internal.json") return 4;
+  if (path == std::string("internal.json") + T7Framework::Utils::ManifestSignature::kSuffix) return 3;
   if (path.size() >= 10 && path.compare(path.size() - 10, 10, "latest.txt") == 0) return 2;
   if (path == "audios/version.json") return 1;
   return 0;
@@ -141,7 +143,22 @@ int WriteOrder(const std::string& path) {
 
 }  // namespace
 
-std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
+std::string ReadSigningKey(const fs::path& keyFile) {
+  std::optional<std::string> text;
+  try {
+    text = T7Framework::Utils::ReadWholeFile(keyFile);
+  } catch (const fs::filesystem_error&) {
+  }
+  if (!text) throw PackError(keyFile.string() + ": the signing key cannot be read");
+  try {
+    (void)T7Framework::Utils::ManifestSignature::PublicKeyOf(*text);
+  } catch (const std::exception& e) {
+    throw PackError(keyFile.string() + ": " + e.what() + " (make one with t7 keygen)");
+  }
+  return std::move(*text);
+}
+
+std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary, const PackOptions& options) {
   std::error_code ec;
   if (!fs::is_directory(content, ec)) throw PackError(content.string() + ": content folder not found");
   PackSummary local;
@@ -154,6 +171,23 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
   faults.Check([&] { PlanCdnDocuments(content, files, s, faults); });
   faults.Check([&] { PlanStatic(content, files, s); });
   faults.ThrowIfAny();
+  if (!options.signingKeyPem.empty()) {
+    // The exact bytes a client downloads are signed, so the manifest's own format (and
+    // every reader of it) stays as it is.
+    for (std::size_t i = 0, n = files.size(); i < n; ++i) {
+      if (files[i].path != "internal.json") continue;
+      const std::string_view bytes(reinterpret_cast<const char*>(files[i].bytes.data()), files[i].bytes.size());
+      std::string signature;
+      try {
+        signature = T7Framework::Utils::ManifestSignature::Sign(options.signingKeyPem, bytes);
+      } catch (const std::exception& e) {
+        throw PackError(std::string("the signing key: ") + e.what());
+      }
+      files.push_back({files[i].path + T7Framework::Utils::ManifestSignature::kSuffix,
+                       Bytes(signature.begin(), signature.end())});
+      s.signedManifest = true;
+    }
+  }
 
   std::set<std::string> seen;
   for (auto& f : files)
@@ -168,9 +202,9 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary) {
   return files;
 }
 
-PackSummary Pack(const fs::path& content, const fs::path& out) {
+PackSummary Pack(const fs::path& content, const fs::path& out, const PackOptions& options) {
   PackSummary summary;
-  auto files = Plan(content, &summary);
+  auto files = Plan(content, &summary, options);
   WriteOutput(content, out, files, summary);
   return summary;
 }

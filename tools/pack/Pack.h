@@ -64,12 +64,25 @@ struct PackSummary {
   std::size_t cdnDirectories = 0;
   std::size_t staticFiles = 0;
   std::vector<std::string> written;  // in writing order
+  bool signedManifest = false;       // "internal.json.sig" was written
 };
 
+// How a pack goes beyond the content.
+struct PackOptions {
+  // An Ed25519 private key (PKCS#8 PEM, as `t7 keygen` writes it): the bundle manifest is
+  // signed with it, the signature written beside it as "internal.json.sig". Empty: none.
+  std::string signingKeyPem;
+};
+
+// Reads a private key file for PackOptions; a PackError names the file when it cannot be
+// read or is not an Ed25519 private key.
+std::string ReadSigningKey(const std::filesystem::path& keyFile);
+
 // Plans every output file; throws PackError naming every content fault found.
-std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr);
+std::vector<OutputFile> Plan(const std::filesystem::path& content, PackSummary* summary = nullptr,
+                             const PackOptions& options = {});
 // Plans, then replaces `out` (created when missing) with the output.
-PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out);
+PackSummary Pack(const std::filesystem::path& content, const std::filesystem::path& out, const PackOptions& options = {});
 
 // ---- the steps, one per kind of content (each in its own file) ----
 

@@ -10,12 +10,16 @@
 
 namespace Tools::Pack {
 
-int RunPack(const std::string& content, const std::string& out, std::ostream& msg, std::ostream& err) {
+int RunPack(const std::string& content, const std::string& out, std::ostream& msg, std::ostream& err,
+            const std::string& keyFile) {
   try {
-    PackSummary s = Pack(content, out);
+    PackOptions options;
+    if (!keyFile.empty()) options.signingKeyPem = ReadSigningKey(keyFile);
+    PackSummary s = Pack(content, out, options);
     msg << fmt::format("packed {} bundles, {} language files, {} audio files, {} CDN directories, {} static files "
-                       "({} files) into {}\n",
-                       s.bundles, s.languages, s.audioFiles, s.cdnDirectories, s.staticFiles, s.written.size(), out);
+                       "({} files) into {}{}\n",
+                       s.bundles, s.languages, s.audioFiles, s.cdnDirectories, s.staticFiles, s.written.size(), out,
+                       s.signedManifest ? "; internal.json signed (internal.json.sig)" : "");
     return 0;
   } catch (const PackError& e) {
     err << "t7 pack: " << e.what() << "\n";
@@ -30,7 +34,7 @@ int RunPack(const std::string& content, const std::string& out, std::ostream& ms
 
 void AddPackCommand(CLI::App& app) {
   struct Options {
-    std::string content, out;
+    std::string content, out, sign;
   };
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("pack", "Build asset bundles, manifests, tables, language files and CDN documents");
@@ -43,10 +47,14 @@ void AddPackCommand(CLI::App& app) {
                   "output folder, created when missing, else an earlier pack's output; replaced as a whole once "
                   "the new output is complete, and left as it was when the pack fails")
       ->required();
+  cmd->add_option("--sign", options->sign,
+                  "sign the bundle manifest with this Ed25519 private key (from t7 keygen); the signature is "
+                  "written beside it as internal.json.sig, the manifest itself is unchanged")
+      ->check(CLI::ExistingFile);
   cmd->footer("exit codes: 0 packed, 1 the output could not be written (OUT_DIR is left as it was), 2 the content "
               "has faults (each is listed; nothing is written)");
   cmd->callback([options] {
-    int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr);
+    int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr, options->sign);
     if (code != 0) throw CLI::RuntimeError(code);
   });
 }

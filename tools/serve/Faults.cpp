@@ -50,6 +50,11 @@ const FaultKind kKinds[] = {
     {"corrupt", "N", "invert the byte at offset N of the file", 0, kMax, [](FaultRule& r, std::int64_t v) { r.fault.corruptAt = v; }},
     {"rate", "BPS", "send the body at about BPS bytes per second", 1, kMax,
      [](FaultRule& r, std::int64_t v) { r.fault.bytesPerSecond = v; }},
+    {"resign", "", "answer DOC.sig with a signature of DOC made by another key", 0, 0,
+     [](FaultRule& r, std::int64_t) { r.fault.resign = true; }},
+    {"tamper", "", "alter the last decimal digit of the file: one changed byte that still parses but fails its "
+                   "signature",
+     0, 0, [](FaultRule& r, std::int64_t) { r.fault.tamper = true; }},
     {"times", "N", "apply the rule to its first N matching requests only", 1, 1'000'000'000,
      [](FaultRule& r, std::int64_t v) { r.remaining = static_cast<int>(v); }},
 };

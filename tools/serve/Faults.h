@@ -20,6 +20,10 @@
 //     length=N       declare Content-Length N whatever the body is, then close
 //     corrupt=N      send the file's byte at offset N inverted (when the body covers it)
 //     rate=BPS       send the body at about BPS bytes per second
+//     resign         answer a request for DOC.sig with a signature of DOC made by a key
+//                    of the server's own (a document re-signed by someone else)
+//     tamper         change one byte of the file (its last decimal digit, so a JSON
+//                    document still parses) and serve it whole; its signature stays
 //     times=N        the rule applies to its first N matching requests only
 //
 // Example: "*.bundle:reset=1000,times=1;HEAD /cdn/*:delay=6000;/api/*:status=500"
@@ -42,6 +46,8 @@ struct Fault {
   std::optional<std::int64_t> declaredLength;
   std::optional<std::int64_t> corruptAt;  // offset in the resource
   std::int64_t bytesPerSecond = 0;
+  bool resign = false;
+  bool tamper = false;
   std::string text;  // the rule's fault list as written, for the request log
 };
 

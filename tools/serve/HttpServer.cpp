@@ -18,6 +18,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "T7Framework/Utils/ManifestSignature.h"
 #include "tools/serve/HttpFiles.h"
 #include "tools/serve/Listen.h"
 
@@ -42,12 +43,36 @@ struct HttpServer::Core {
   std::chrono::milliseconds idleTimeout{};
   std::size_t maxConnections = 0;
   std::size_t open = 0;  // sessions alive; server thread only
+  std::string foreignKey;  // the resign fault's key, made on first use; server thread only
   tcp::acceptor acceptor;
 };
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// The documents the rewriting faults work on are manifests, read whole.
+constexpr std::int64_t kMaxRewritten = 64 << 20;
+
+// A regular file's bytes, read without ever blocking on a FIFO or device; nullopt when
+// there is none (or it is too large to rewrite in memory).
+std::optional<std::string> ReadRegular(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxRewritten) {
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == bytes.size()) out = std::move(bytes);
+  }
+  ::close(fd);
+  return out;
+}
 
 // One connection: reads requests one after another and answers each, streaming bodies
 // in chunks so that faults can strike between them.
@@ -165,6 +190,9 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     auto file = ResolveRequestPath(core_->root, path_);
     if (!file) return SendText(http::status::forbidden, "forbidden\n");
+    if (fault_ && (fault_->resign || fault_->tamper)) {
+      if (auto rewritten = Rewrite(*file)) return SendRewritten(*file, std::move(*rewritten));
+    }
 
     // This thread serves every connection, so opening must not wait: O_NONBLOCK keeps a
     // FIFO (or a device) from blocking in open, and only regular files are read. The path
@@ -214,6 +242,39 @@ class Session : public std::enable_shared_from_this<Session> {
     body_.offset = partial ? range.first : 0;
     body_.length = partial ? range.last - range.first + 1 : size;
     if (partial) head_->set(http::field::content_range, fmt::format("bytes {}-{}/{}", range.first, range.last, size));
+    StartResponse();
+  }
+
+  // The body of a rewriting fault, or nullopt to serve the request as it is.
+  std::optional<std::string> Rewrite(const RequestFile& file) {
+    namespace Signature = T7Framework::Utils::ManifestSignature;
+    const std::string_view suffix = Signature::kSuffix;
+    if (fault_->resign && path_.size() > suffix.size() && path_.ends_with(suffix)) {
+      auto document = ResolveRequestPath(core_->root, std::string_view(path_).substr(0, path_.size() - suffix.size()));
+      std::optional<std::string> bytes = document ? ReadRegular(document->real) : std::nullopt;
+      if (!bytes) return std::nullopt;
+      if (core_->foreignKey.empty()) core_->foreignKey = Signature::Generate().privateKeyPem;
+      return Signature::Sign(core_->foreignKey, *bytes);
+    }
+    if (fault_->tamper) {
+      std::optional<std::string> bytes = ReadRegular(file.real);
+      if (!bytes || bytes->empty()) return std::nullopt;
+      const auto digit = bytes->find_last_of("0123456789");
+      if (digit == std::string::npos)
+        bytes->back() = static_cast<char>(bytes->back() ^ 1);
+      else
+        (*bytes)[digit] = (*bytes)[digit] == '9' ? '8' : static_cast<char>((*bytes)[digit] + 1);
+      return bytes;
+    }
+    return std::nullopt;
+  }
+
+  void SendRewritten(const RequestFile& file, std::string bytes) {
+    CloseFile();
+    head_.emplace(http::status::ok, req_.version());
+    head_->set(http::field::content_type, ContentTypeFor(file.named));
+    body_.memory = std::move(bytes);
+    body_.length = static_cast<std::int64_t>(body_.memory.size());
     StartResponse();
   }
 
