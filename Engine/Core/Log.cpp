@@ -1,8 +1,12 @@
 #include "Engine/Core/Log.h"
 
+#include "Engine/Core/ProcessState.h"
+
 #include <execinfo.h>
 
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -10,11 +14,22 @@
 namespace Engine {
 namespace {
 
+// One recent line: how often it came since it was last written, and its latest text.
+struct Recent {
+  LogType type;
+  std::string key;
+  std::string message;  // the latest, which may differ from the key (a time stamp)
+  std::size_t total = 1;
+  std::size_t held = 0;  // since the line was last written
+  std::size_t nextReport = 10;
+};
+
 struct LogHub {
   std::mutex mutex;
   std::vector<std::pair<int, Debug::Listener>> listeners;
   int nextId = 1;
   bool console = true;
+  std::deque<Recent> recent;  // most recent first
 };
 
 LogHub& Hub() {
@@ -38,19 +53,73 @@ const char* LogTypeName(LogType type) {
   return "?";
 }
 
-void Debug::Write(LogType type, std::string_view message, std::string_view stack) {
+namespace {
+
+std::string RepeatedText(const Recent& r) { return r.message + " (repeated " + std::to_string(r.total) + " times)"; }
+
+// Decides under the hub's lock what `message` turns into: nothing (counted), itself, and
+// before it the final count of a line pushed out of the window.
+struct Outgoing {
+  std::vector<std::pair<LogType, std::string>> summaries;
+  bool write = true;
+  std::string text;
+};
+
+Outgoing Count(LogHub& hub, LogType type, std::string_view message, std::string_view key) {
+  Outgoing out;
+  out.text.assign(message);
+  if (key.empty()) key = message;
+  auto& recent = hub.recent;
+  for (auto it = recent.begin(); it != recent.end(); ++it) {
+    if (it->type != type || it->key != key) continue;
+    Recent r = std::move(*it);
+    recent.erase(it);
+    r.message.assign(message);
+    ++r.total;
+    ++r.held;
+    if (r.total >= r.nextReport) {
+      out.text = RepeatedText(r);
+      r.held = 0;
+      r.nextReport *= 10;
+    } else {
+      out.write = false;
+    }
+    recent.push_front(std::move(r));
+    return out;
+  }
+  recent.push_front(Recent{type, std::string(key), std::string(message)});
+  if (recent.size() > Debug::kRepeatWindow) {
+    if (recent.back().held > 0) out.summaries.emplace_back(recent.back().type, RepeatedText(recent.back()));
+    recent.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
+void Debug::Write(LogType type, std::string_view message, std::string_view stack, std::string_view key) {
   if (t_depth > 2) return;
   ++t_depth;
   std::vector<Listener> targets;
   bool console;
+  Outgoing out;
   {
     auto& hub = Hub();
     std::lock_guard lock(hub.mutex);
     console = hub.console;
+    out = Count(hub, type, message, key);
     targets.reserve(hub.listeners.size());
     for (auto& [id, l] : hub.listeners) targets.push_back(l);
   }
-  std::string condition(message);
+  for (auto& [summaryType, text] : out.summaries) {
+    if (console) std::fprintf(stderr, "[%s] %s\n", LogTypeName(summaryType), text.c_str());
+    for (auto& l : targets) l(text, std::string(), summaryType);
+  }
+  if (!out.write) {
+    --t_depth;
+    return;
+  }
+  std::string condition = std::move(out.text);
   std::string stackText(stack);
   if (console) {
     std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), condition.c_str());
@@ -60,6 +129,30 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   for (auto& l : targets) l(condition, stackText, type);
   --t_depth;
 }
+
+void Debug::FlushRepeats() {
+  std::vector<std::pair<LogType, std::string>> summaries;
+  std::vector<Listener> targets;
+  bool console;
+  {
+    auto& hub = Hub();
+    std::lock_guard lock(hub.mutex);
+    console = hub.console;
+    for (auto it = hub.recent.rbegin(); it != hub.recent.rend(); ++it)
+      if (it->held > 0) summaries.emplace_back(it->type, RepeatedText(*it));
+    hub.recent.clear();
+    for (auto& [id, l] : hub.listeners) targets.push_back(l);
+  }
+  for (auto& [type, text] : summaries) {
+    if (console) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+    for (auto& l : targets) l(text, std::string(), type);
+  }
+}
+
+namespace {
+// A fresh process has counted nothing; what was held back is written first.
+const ProcessStateReset g_repeatsReset{"Debug.Repeats", ResetStage::Core, &Debug::FlushRepeats};
+}  // namespace
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
