@@ -26,7 +26,12 @@ struct Recent {
 
 struct LogHub {
   std::mutex mutex;
-  std::vector<std::pair<int, Debug::Listener>> listeners;
+  struct Subscriber {
+    int id;
+    Debug::Listener listener;
+    bool counted;
+  };
+  std::vector<Subscriber> listeners;
   int nextId = 1;
   bool console = true;
   std::deque<Recent> recent;  // most recent first
@@ -100,7 +105,7 @@ Outgoing Count(LogHub& hub, LogType type, std::string_view message, std::string_
 void Debug::Write(LogType type, std::string_view message, std::string_view stack, std::string_view key) {
   if (t_depth > 2) return;
   ++t_depth;
-  std::vector<Listener> targets;
+  std::vector<Listener> every, counted;
   bool console;
   Outgoing out;
   {
@@ -108,31 +113,29 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     std::lock_guard lock(hub.mutex);
     console = hub.console;
     out = Count(hub, type, message, key);
-    targets.reserve(hub.listeners.size());
-    for (auto& [id, l] : hub.listeners) targets.push_back(l);
+    for (auto& s : hub.listeners) (s.counted ? counted : every).push_back(s.listener);
   }
+  const std::string condition(message);
+  const std::string stackText(stack);
   for (auto& [summaryType, text] : out.summaries) {
     if (console) std::fprintf(stderr, "[%s] %s\n", LogTypeName(summaryType), text.c_str());
-    for (auto& l : targets) l(text, std::string(), summaryType);
+    for (auto& l : counted) l(text, std::string(), summaryType);
   }
-  if (!out.write) {
-    --t_depth;
-    return;
+  if (out.write) {
+    if (console) {
+      std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), out.text.c_str());
+      if (!stackText.empty() && type != LogType::Log && type != LogType::Warning)
+        std::fprintf(stderr, "%s\n", stackText.c_str());
+    }
+    for (auto& l : counted) l(out.text, stackText, type);
   }
-  std::string condition = std::move(out.text);
-  std::string stackText(stack);
-  if (console) {
-    std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), condition.c_str());
-    if (!stackText.empty() && type != LogType::Log && type != LogType::Warning)
-      std::fprintf(stderr, "%s\n", stackText.c_str());
-  }
-  for (auto& l : targets) l(condition, stackText, type);
+  for (auto& l : every) l(condition, stackText, type);
   --t_depth;
 }
 
 void Debug::FlushRepeats() {
   std::vector<std::pair<LogType, std::string>> summaries;
-  std::vector<Listener> targets;
+  std::vector<Listener> counted;
   bool console;
   {
     auto& hub = Hub();
@@ -141,11 +144,12 @@ void Debug::FlushRepeats() {
     for (auto it = hub.recent.rbegin(); it != hub.recent.rend(); ++it)
       if (it->held > 0) summaries.emplace_back(it->type, RepeatedText(*it));
     hub.recent.clear();
-    for (auto& [id, l] : hub.listeners) targets.push_back(l);
+    for (auto& s : hub.listeners)
+      if (s.counted) counted.push_back(s.listener);
   }
   for (auto& [type, text] : summaries) {
     if (console) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
-    for (auto& l : targets) l(text, std::string(), type);
+    for (auto& l : counted) l(text, std::string(), type);
   }
 }
 
@@ -173,18 +177,18 @@ void Debug::LogFormat(LogType type, std::string_view format, const FormatArgs& a
   Write(type, text, type == LogType::Error || type == LogType::Exception ? CurrentStackTrace() : std::string());
 }
 
-int Debug::Subscribe(Listener listener) {
+int Debug::Subscribe(Listener listener, bool counted) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
   int id = hub.nextId++;
-  hub.listeners.emplace_back(id, std::move(listener));
+  hub.listeners.push_back({id, std::move(listener), counted});
   return id;
 }
 
 void Debug::Unsubscribe(int id) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
-  std::erase_if(hub.listeners, [id](auto& p) { return p.first == id; });
+  std::erase_if(hub.listeners, [id](auto& s) { return s.id == id; });
 }
 
 void Debug::SetConsoleEnabled(bool enabled) {

@@ -1,4 +1,5 @@
-// A line the log has just written is counted when it comes again, not written again.
+// A line the log has just written is counted when it comes again, not written again, on
+// the terminal and for counted listeners.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,23 +20,28 @@ class LogRepeatsTest : public ::testing::Test {
     Debug::SetConsoleEnabled(false);
     id_ = Debug::Subscribe([this](const std::string& text, const std::string&, LogType type) {
       lines.push_back((type == LogType::Error ? "E " : "I ") + text);
-    });
+    }, true);
+    everyId_ = Debug::Subscribe([this](const std::string&, const std::string&, LogType) { ++every; });
   }
   void TearDown() override {
     Debug::Unsubscribe(id_);
+    Debug::Unsubscribe(everyId_);
     Debug::FlushRepeats();
     Debug::SetConsoleEnabled(console_);
   }
-  std::vector<std::string> lines;
+  std::vector<std::string> lines;  // the counted stream, as the terminal shows it
+  int every = 0;                   // messages a plain listener heard
 
  private:
   int id_ = 0;
+  int everyId_ = 0;
   bool console_ = true;
 };
 
 TEST_F(LogRepeatsTest, RepeatsAreCountedAndTheCountIsWritten) {
   for (int i = 0; i < 37; ++i) Debug::LogError("manifest refused");
   EXPECT_EQ(lines, (std::vector<std::string>{"E manifest refused", "E manifest refused (repeated 10 times)"}));
+  EXPECT_EQ(every, 37);  // tests and other observers still hear each one
   Debug::FlushRepeats();
   EXPECT_EQ(lines.back(), "E manifest refused (repeated 37 times)");
   // Written plainly once more after the flush: nothing is held back any more.

@@ -37,8 +37,15 @@ class HostileInstallTest : public LaunchTest {
  protected:
   void SetUp() override {
     LaunchTest::SetUp();
+    counted_ = Engine::Debug::Subscribe(
+        [this](const std::string& text, const std::string&, Engine::LogType) { shown.push_back(text); }, true);
     Install();
   }
+  void TearDown() override {
+    Engine::Debug::Unsubscribe(counted_);
+    LaunchTest::TearDown();
+  }
+  std::vector<std::string> shown;  // the log as the terminal shows it (repeats counted)
 
   // What the client may not touch: the packaged install and the update host's folder.
   struct Outside {
@@ -63,10 +70,11 @@ class HostileInstallTest : public LaunchTest {
       if (r.ends_with("/" + t7demo::UpdateLocation() + "/internal.json")) ++n;
     return n;
   }
-  std::size_t LinesLogged(const std::string& text) const {
+  std::size_t LinesShown(const std::string& text) const {
     return static_cast<std::size_t>(
-        std::count_if(logs.begin(), logs.end(), [&](const LogEntry& e) { return e.condition.find(text) != std::string::npos; }));
+        std::count_if(shown.begin(), shown.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
+  int counted_ = 0;
   std::vector<std::string> LeftTemporaryFiles() const {
     std::vector<std::string> out;
     for (const auto& [path, what] : Snapshot(persistent.path()))
@@ -126,7 +134,7 @@ TEST_F(HostileInstallTest, EntryNamedLikeAnotherEntrysTemporaryFileIsRefused) {
   const std::size_t requests = ManifestRequests();
   EXPECT_GE(requests, 4u);
   EXPECT_LE(requests, 24u);
-  EXPECT_LE(LinesLogged("the entry \"art/pair.bundle.tmp\" is refused"), 3u);
+  EXPECT_LE(LinesShown("the entry \"art/pair.bundle.tmp\" is refused"), 3u);
   EXPECT_FALSE(fs::exists(persistent / "art/pair.bundle.tmp"));
   EXPECT_FALSE(fs::exists(persistent / "art/pair.bundle"));
   EXPECT_TRUE(TakeOutside() == before);
