@@ -307,9 +307,14 @@ Task<std::size_t> AssetVersionManager::CheckInstalled(bool digests) {
   mBundleVersionLookup.ForEach([&](std::size_t, const BundleVersion& bv) { paths.push_back(bv.relativePath); });
 
   std::vector<std::string> bad;
-  std::size_t looked = 0;
+  double sliceStart = Engine::Time::realtimeSinceStartup();
   for (const auto& path : paths) {
-    if (++looked % std::max<std::size_t>(1, checksPerFrame) == 0) co_await Engine::Async::NextFrame{};
+    // A hundred thousand entries take a fraction of a second of stat calls: spread over
+    // frames so the window stays responsive.
+    if (Engine::Time::realtimeSinceStartup() - sliceStart > checkSecondsPerFrame) {
+      co_await Engine::Async::NextFrame{};
+      sliceStart = Engine::Time::realtimeSinceStartup();
+    }
     const BundleVersion* bv = mBundleVersionLookup.Find(path);
     if (!bv) continue;
     const std::int64_t size = bv->size;
@@ -611,6 +616,7 @@ void AssetVersionManager::ResetState() {
   lastPersist_ = 0;
   remoteAudioRootSink = nullptr;
   persistInterval = 1.0;
+  checkSecondsPerFrame = 0.004;
 }
 
 }  // namespace T7Framework::Asset

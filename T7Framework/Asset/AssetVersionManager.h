@@ -74,8 +74,8 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // packaged copy (on the desktop its size; on phones, where it lies inside the
   // application package, that it exists). A downloaded copy that fails is deleted; an
   // entry whose file is then missing or wrong is dropped and the manifest written, so
-  // that the next comparison fetches it. Answers how many entries were dropped. A few
-  // hundred files are looked at per frame.
+  // that the next comparison fetches it. Answers how many entries were dropped. It takes
+  // a few milliseconds per frame (checkSecondsPerFrame).
   Engine::Async::Task<std::size_t> CheckInstalled(bool digests);
   Engine::Async::Task<bool> HasInvalidFile();
   Engine::Async::Task<void> AssetRepair();
@@ -98,8 +98,8 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // While bundles are being replaced, finished ones are written to internal.json at most
   // this often (seconds of real time), so that a killed update keeps what it fetched.
   static inline double persistInterval = 1.0;
-  // Files CheckInstalled looks at (stat) per frame; digests are one file per frame at most.
-  static inline std::size_t checksPerFrame = 512;
+  // Real seconds CheckInstalled spends per frame before it waits for the next one.
+  static inline double checkSecondsPerFrame = 0.004;
 
  private:
   friend class Utils::Singleton<AssetVersionManager>;
