@@ -307,6 +307,9 @@ Task<std::size_t> AssetVersionManager::CheckInstalled(bool digests) {
   mBundleVersionLookup.ForEach([&](std::size_t, const BundleVersion& bv) { paths.push_back(bv.relativePath); });
 
   std::vector<std::string> bad;
+  // Named one by one up to a point: a wiped or replaced folder would otherwise log every entry.
+  constexpr std::size_t kNamed = 10;
+  std::size_t deleted = 0;
   double sliceStart = Engine::Time::realtimeSinceStartup();
   for (const auto& path : paths) {
     // A hundred thousand entries take a fraction of a second of stat calls: spread over
@@ -333,7 +336,8 @@ Task<std::size_t> AssetVersionManager::CheckInstalled(bool digests) {
         fine = checked.error.empty() && SameMD5(checked.md5, md5);
       }
       if (fine) continue;
-      if (bad.size() < 10) Log::W("{0}", "the installed copy of " + path + " is not what the manifest lists; it is deleted");
+      if (++deleted <= kNamed)
+        Log::W("{0}", "the installed copy of " + path + " is not what the manifest lists; it is deleted");
       // Only a file or a link goes: a folder in a bundle's place is left for the download
       // to report, rather than removing what may be someone's data.
       if (!fs::is_directory(status)) RemoveFile(copy);
@@ -349,9 +353,9 @@ Task<std::size_t> AssetVersionManager::CheckInstalled(bool digests) {
     }
     if (!packagedFine) bad.push_back(path);
   }
+  if (deleted > kNamed)
+    Log::W("{0}", "and " + std::to_string(deleted - kNamed) + " more installed copies were deleted");
   if (bad.empty()) co_return 0;
-  // Named one by one up to a point: a wiped folder would otherwise log every entry.
-  constexpr std::size_t kNamed = 10;
   for (std::size_t i = 0; i < bad.size(); ++i) {
     if (i < kNamed) Log::W("{0}", "installed bundle " + bad[i] + " is missing or damaged; it is fetched again");
     mBundleVersionLookup.Erase(bad[i]);
