@@ -1,8 +1,12 @@
 #include "Engine/Core/Log.h"
 
+#include "Engine/Core/ProcessState.h"
+
 #include <execinfo.h>
 
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -10,13 +14,29 @@
 namespace Engine {
 namespace {
 
+// One recent line: how often it came since it was last written, and its latest text.
+struct Recent {
+  LogType type;
+  std::string key;
+  std::string message;  // the latest, which may differ from the key (a time stamp)
+  std::size_t total = 1;
+  std::size_t held = 0;  // since the line was last written
+  std::size_t nextReport = 10;
+};
+
 struct LogHub {
   std::mutex mutex;
-  std::vector<std::pair<int, Debug::Listener>> listeners;
+  struct Subscriber {
+    int id;
+    Debug::Listener listener;
+    bool counted;
+  };
+  std::vector<Subscriber> listeners;
   int nextId = 1;
   bool console = true;
   bool consoleStacks = true;
   int consoleLevel = 0;  // Severity of the least grave message shown
+  std::deque<Recent> recent;  // most recent first
 };
 
 // Log < Warning < Error, Assert, Exception.
@@ -49,31 +69,112 @@ const char* LogTypeName(LogType type) {
   return "?";
 }
 
-void Debug::Write(LogType type, std::string_view message, std::string_view stack) {
+namespace {
+
+std::string RepeatedText(const Recent& r) { return r.message + " (repeated " + std::to_string(r.total) + " times)"; }
+
+// Decides under the hub's lock what `message` turns into: nothing (counted), itself, and
+// before it the final count of a line pushed out of the window.
+struct Outgoing {
+  std::vector<std::pair<LogType, std::string>> summaries;
+  bool write = true;
+  std::string text;
+};
+
+Outgoing Count(LogHub& hub, LogType type, std::string_view message, std::string_view key) {
+  Outgoing out;
+  out.text.assign(message);
+  if (key.empty()) key = message;
+  auto& recent = hub.recent;
+  for (auto it = recent.begin(); it != recent.end(); ++it) {
+    if (it->type != type || it->key != key) continue;
+    Recent r = std::move(*it);
+    recent.erase(it);
+    r.message.assign(message);
+    ++r.total;
+    ++r.held;
+    if (r.total >= r.nextReport) {
+      out.text = RepeatedText(r);
+      r.held = 0;
+      r.nextReport *= 10;
+    } else {
+      out.write = false;
+    }
+    recent.push_front(std::move(r));
+    return out;
+  }
+  recent.push_front(Recent{type, std::string(key), std::string(message)});
+  if (recent.size() > Debug::kRepeatWindow) {
+    if (recent.back().held > 0) out.summaries.emplace_back(recent.back().type, RepeatedText(recent.back()));
+    recent.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
+void Debug::Write(LogType type, std::string_view message, std::string_view stack, std::string_view key) {
   if (t_depth > 2) return;
   ++t_depth;
-  std::vector<Listener> targets;
+  std::vector<Listener> every, counted;
   bool console;
   bool stacks;
+  int level;
+  Outgoing out;
   {
     auto& hub = Hub();
     std::lock_guard lock(hub.mutex);
     console = hub.console;
     stacks = hub.consoleStacks;
-    console = console && Severity(type) >= hub.consoleLevel;
-    targets.reserve(hub.listeners.size());
-    for (auto& [id, l] : hub.listeners) targets.push_back(l);
+    level = hub.consoleLevel;
+    out = Count(hub, type, message, key);
+    for (auto& s : hub.listeners) (s.counted ? counted : every).push_back(s.listener);
   }
-  std::string condition(message);
-  std::string stackText(stack);
-  if (console) {
-    std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), condition.c_str());
-    if (stacks && !stackText.empty() && type != LogType::Log && type != LogType::Warning)
-      std::fprintf(stderr, "%s\n", stackText.c_str());
+  const std::string condition(message);
+  const std::string stackText(stack);
+  for (auto& [summaryType, text] : out.summaries) {
+    if (console && Severity(summaryType) >= level)
+      std::fprintf(stderr, "[%s] %s\n", LogTypeName(summaryType), text.c_str());
+    for (auto& l : counted) l(text, std::string(), summaryType);
   }
-  for (auto& l : targets) l(condition, stackText, type);
+  if (out.write) {
+    if (console && Severity(type) >= level) {
+      std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), out.text.c_str());
+      if (stacks && !stackText.empty() && type != LogType::Log && type != LogType::Warning)
+        std::fprintf(stderr, "%s\n", stackText.c_str());
+    }
+    for (auto& l : counted) l(out.text, stackText, type);
+  }
+  for (auto& l : every) l(condition, stackText, type);
   --t_depth;
 }
+
+void Debug::FlushRepeats() {
+  std::vector<std::pair<LogType, std::string>> summaries;
+  std::vector<Listener> counted;
+  bool console;
+  int level;
+  {
+    auto& hub = Hub();
+    std::lock_guard lock(hub.mutex);
+    console = hub.console;
+    level = hub.consoleLevel;
+    for (auto it = hub.recent.rbegin(); it != hub.recent.rend(); ++it)
+      if (it->held > 0) summaries.emplace_back(it->type, RepeatedText(*it));
+    hub.recent.clear();
+    for (auto& s : hub.listeners)
+      if (s.counted) counted.push_back(s.listener);
+  }
+  for (auto& [type, text] : summaries) {
+    if (console && Severity(type) >= level) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+    for (auto& l : counted) l(text, std::string(), type);
+  }
+}
+
+namespace {
+// A fresh process has counted nothing; what was held back is written first.
+const ProcessStateReset g_repeatsReset{"Debug.Repeats", ResetStage::Core, &Debug::FlushRepeats};
+}  // namespace
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
@@ -94,18 +195,18 @@ void Debug::LogFormat(LogType type, std::string_view format, const FormatArgs& a
   Write(type, text, type == LogType::Error || type == LogType::Exception ? CurrentStackTrace() : std::string());
 }
 
-int Debug::Subscribe(Listener listener) {
+int Debug::Subscribe(Listener listener, bool counted) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
   int id = hub.nextId++;
-  hub.listeners.emplace_back(id, std::move(listener));
+  hub.listeners.push_back({id, std::move(listener), counted});
   return id;
 }
 
 void Debug::Unsubscribe(int id) {
   auto& hub = Hub();
   std::lock_guard lock(hub.mutex);
-  std::erase_if(hub.listeners, [id](auto& p) { return p.first == id; });
+  std::erase_if(hub.listeners, [id](auto& s) { return s.id == id; });
 }
 
 void Debug::SetConsoleEnabled(bool enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: every warning and error of the shell and the scripts ends here. Sinks
 // (the terminal, the log capture of the debug console, tests) subscribe to its message event.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,22 @@ class Debug {
   // stands with the formatter's complaint appended, so a bad log call never throws.
   static void LogFormat(LogType type, std::string_view format, const FormatArgs& args);
 
-  static void Write(LogType type, std::string_view message, std::string_view stack = {});
+  // What the terminal and counted listeners get: a line that repeats one of the last few
+  // lines of the same type (compared by `key`, the message itself when empty) is counted
+  // instead of written. The first goes out, then one line "MESSAGE (repeated N times)" for
+  // every tenfold of N, and one with the final count when the line drops out of the window
+  // or at FlushRepeats. A loop that fails the same way thousands of times a second costs a
+  // few lines, not megabytes. Other listeners get every message as it was logged.
+  static void Write(LogType type, std::string_view message, std::string_view stack = {}, std::string_view key = {});
+  // Writes the counts still held back (at a process reset, or before a test reads them).
+  static void FlushRepeats();
+  // Distinct recent lines the counting remembers.
+  static constexpr std::size_t kRepeatWindow = 16;
 
-  // Subscribe to every message; returns an id for Unsubscribe. Listeners run on the
+  // Subscribe to every message (`counted`: to the counted stream the terminal shows);
+  // returns an id for Unsubscribe. Listeners run on the
   // thread that logged (the frame thread for everything the shell does).
-  static int Subscribe(Listener listener);
+  static int Subscribe(Listener listener, bool counted = false);
   static void Unsubscribe(int id);
 
   // Terminal output: messages of at least this severity go to stderr (Log = everything).

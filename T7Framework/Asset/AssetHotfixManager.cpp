@@ -18,6 +18,7 @@
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/RetryBackoff.h"
 #include "T7Framework/Utils/SizeText.h"
 #include "T7Framework/Config/GameConfig.h"
 #include "T7Framework/Config/LaunchSteps.h"
@@ -114,6 +115,8 @@ void AssetHotfixManager::Start(ProgressHandler onProgress, CompleteHandler onCom
 }
 
 Engine::Routine AssetHotfixManager::Run() {
+  // A host that fails every bundle at once must not be asked again at frame rate.
+  Utils::RetryBackoff backoff;
   for (;;) {
     currentDownloadCount = 0;
     mPendingChecks = 0;
@@ -161,6 +164,9 @@ Engine::Routine AssetHotfixManager::Run() {
     while (!retryChosen_) co_yield Engine::NextStep{};
 
     SDKTool::TraceGameStep("-1", -1, LaunchStep::DownloadRetryChosen);
+    for (const double until = Engine::Time::realtimeSinceStartup() + backoff.Next();
+         Engine::Time::realtimeSinceStartup() < until;)
+      co_yield Engine::NextStep{};
     std::vector<BundleVersion> retry(mFailedTasks.begin(), mFailedTasks.end());
     ClearQueue();
     PHP_ClientConfig::DownloadUrlDirty = true;

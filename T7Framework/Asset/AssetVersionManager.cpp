@@ -22,6 +22,7 @@
 #include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/Utils/FileIO.h"
+#include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/ManifestSignature.h"
 
@@ -303,6 +304,7 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
   // An installed manifest that does not read (cut short, emptied, overwritten) would stop
   // every later boot the same way. It is set aside for diagnosis and the packaged one takes
   // its place; the comparison that follows fetches whatever the install then lacks.
+  bool setAside = false;
   if (Exists(local)) {
     std::string fault;
     try {
@@ -317,6 +319,7 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
       std::error_code ec;
       fs::rename(local, aside, ec);
       if (ec) RemoveFile(local);
+      setAside = true;
     }
   }
   if (!Exists(local)) {
@@ -333,11 +336,95 @@ Task<void> AssetVersionManager::AnalysisInternalBundle() {
       Engine::Settings::SetString(LS_CLIENT_VERSION, version);
     }
   }
-  ForEachBundleVersionInFile(local, [&](BundleVersion&& bv) { mBundleVersionLookup.Append(std::move(bv)); });
+  try {
+    ForEachBundleVersionInFile(local, [&](BundleVersion&& bv) { mBundleVersionLookup.Append(std::move(bv)); });
+  } catch (const std::exception& e) {
+    // Not even the packaged manifest: nothing counts as installed, so the comparison
+    // fetches everything the update host lists. Stopping here would stop the launch.
+    Log::E("{0}", std::string("no installed manifest could be read; every bundle counts as missing: ") + e.what());
+    mBundleVersionLookup.Clear();
+  }
   mBundleVersionLookup.IndexAppended();
+  const std::size_t dropped = co_await CheckInstalled(setAside);
+  if (dropped > 0)
+    Log::W("{0} installed bundles were missing or damaged; they are fetched again", static_cast<std::int64_t>(dropped));
   // Named: GCC 12 mishandles some temporaries in co_await expressions.
   const Engine::Async::NextFrame frame;
   co_await frame;
+}
+
+Task<std::size_t> AssetVersionManager::CheckInstalled(bool digests) {
+  const fs::path root = PersistentRoot();
+  const fs::path packaged = Engine::Application::streamingAssetsPath();
+  const bool insidePackage = Engine::Application::isMobilePlatform();
+  // Paths first: the lookup may not change while it is walked across frames.
+  std::vector<std::string> paths;
+  paths.reserve(mBundleVersionLookup.size());
+  mBundleVersionLookup.ForEach([&](std::size_t, const BundleVersion& bv) { paths.push_back(bv.relativePath); });
+
+  std::vector<std::string> bad;
+  // Named one by one up to a point: a wiped or replaced folder would otherwise log every entry.
+  constexpr std::size_t kNamed = 10;
+  std::size_t deleted = 0;
+  double sliceStart = Engine::Time::realtimeSinceStartup();
+  for (const auto& path : paths) {
+    // A hundred thousand entries take a fraction of a second of stat calls: spread over
+    // frames so the window stays responsive.
+    if (Engine::Time::realtimeSinceStartup() - sliceStart > checkSecondsPerFrame) {
+      co_await Engine::Async::NextFrame{};
+      sliceStart = Engine::Time::realtimeSinceStartup();
+    }
+    const BundleVersion* bv = mBundleVersionLookup.Find(path);
+    if (!bv) continue;
+    const std::int64_t size = bv->size;
+    const std::string md5 = bv->md5;
+    const fs::path copy = root / path;
+    std::error_code ec;
+    const auto status = fs::symlink_status(copy, ec);
+    if (!ec && fs::exists(status)) {
+      bool fine = fs::is_regular_file(status) && static_cast<std::int64_t>(fs::file_size(copy, ec)) == size && !ec;
+      if (fine && digests) {
+        FileDigest digest(copy, true, false);
+        digest.Prefix(FileDigest::kWholeFile);
+        digest.Finish();
+        while (!digest.Ready()) co_await Engine::Async::NextFrame{};
+        const auto checked = digest.result();
+        fine = checked.error.empty() && SameMD5(checked.md5, md5);
+      }
+      if (fine) continue;
+      if (++deleted <= kNamed)
+        Log::W("{0}", "the installed copy of " + path + " is not what the manifest lists; it is deleted");
+      // Only a file or a link goes: a folder in a bundle's place is left for the download
+      // to report, rather than removing what may be someone's data.
+      if (!fs::is_directory(status)) RemoveFile(copy);
+    }
+    // Whatever the loader would open now is the packaged copy.
+    bool packagedFine = false;
+    if (insidePackage) {
+      packagedFine = Utils::FileUtility::IsExistInStreamingAssets((packaged / path).string());
+    } else {
+      std::error_code sizeEc;
+      const auto n = fs::file_size(packaged / path, sizeEc);
+      packagedFine = !sizeEc && static_cast<std::int64_t>(n) == size;
+    }
+    if (!packagedFine) bad.push_back(path);
+  }
+  if (deleted > kNamed)
+    Log::W("{0}", "and " + std::to_string(deleted - kNamed) + " more installed copies were deleted");
+  if (bad.empty()) co_return 0;
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    if (i < kNamed) Log::W("{0}", "installed bundle " + bad[i] + " is missing or damaged; it is fetched again");
+    mBundleVersionLookup.Erase(bad[i]);
+  }
+  if (bad.size() > kNamed)
+    Log::W("{0}", "and " + std::to_string(bad.size() - kNamed) + " more installed bundles are missing or damaged");
+  try {
+    Persist();
+  } catch (const std::exception& e) {
+    // The entries are gone from memory all the same: this run fetches them.
+    Log::W("{0}", std::string("internal.json not updated: ") + e.what());
+  }
+  co_return bad.size();
 }
 
 Task<void> AssetVersionManager::CopyFileFromStreamingToPersistent(std::string targetPath, std::string packagedPath) {
@@ -551,7 +638,15 @@ Task<bool> AssetVersionManager::HasInvalidFile() {
 
 Task<void> AssetVersionManager::AssetRepair() {
   const bool invalid = co_await HasInvalidFile();
-  if (invalid) RemoveFile(LocalManifestPath());
+  if (invalid) {
+    RemoveFile(LocalManifestPath());
+    co_return;
+  }
+  // What the published list could not show (it may not even have been reachable): every
+  // installed copy against its own entry, and every entry against a file that exists.
+  // Entries that fail are dropped, so the next start fetches them again.
+  const std::size_t dropped = co_await CheckInstalled(true);
+  if (dropped > 0) Log::I("{0} installed bundles are fetched again at the next start", static_cast<std::int64_t>(dropped));
 }
 
 Task<bool> AssetVersionManager::ProcAudioCache(std::string remoteUrl) {
@@ -599,6 +694,7 @@ void AssetVersionManager::ResetState() {
   remoteAudioRootSink = nullptr;
   persistInterval = 1.0;
   unauthenticatedLogged_ = false;
+  checkSecondsPerFrame = 0.004;
 }
 
 }  // namespace T7Framework::Asset

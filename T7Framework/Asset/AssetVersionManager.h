@@ -18,6 +18,11 @@
 // may list less than it could, never something untrue; the next comparison fetches what
 // is missing.
 //
+// What is on the disk may still have changed behind the shell's back (a deleted or cut
+// bundle): Analysis checks every entry cheaply (exists, size) and drops those that fail,
+// and after a damaged manifest was set aside it checks every digest, since the downloaded
+// copies were recorded in the file that was lost.
+//
 // Frame thread only.
 #include <cstdint>
 #include <deque>
@@ -51,8 +56,9 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   std::vector<BundleVersion> UpdateBundles;
 
   void Init();
-  // Loads the installed manifest (see the class comment). Throws when the manifest that
-  // should be there cannot be read or parsed.
+  // Loads the installed manifest and checks it (see the class comment). A manifest that
+  // cannot be had at all (no packaged one either) is logged and leaves nothing installed:
+  // the comparison then fetches everything, and the launch goes on.
   Engine::Async::Task<void> Analysis();
   // `remoteUrl`: the update location without trailing "/". Transport problems give
   // FileEmpty or ConnectError; a published manifest that does not parse throws, and so
@@ -66,6 +72,14 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // written (the old file then stays).
   void RefreshBundleVersionFile();
   bool ContainsBundle(const std::string& bundleName) const;
+  // Checks every installed entry against the file a loader would open for it: the
+  // downloaded copy when there is one (its size, and with `digests` its MD5), else the
+  // packaged copy (on the desktop its size; on phones, where it lies inside the
+  // application package, that it exists). A downloaded copy that fails is deleted; an
+  // entry whose file is then missing or wrong is dropped and the manifest written, so
+  // that the next comparison fetches it. Answers how many entries were dropped. It takes
+  // a few milliseconds per frame (checkSecondsPerFrame).
+  Engine::Async::Task<std::size_t> CheckInstalled(bool digests);
   Engine::Async::Task<bool> HasInvalidFile();
   Engine::Async::Task<void> AssetRepair();
   // `remoteUrl`: the audio root, ending with "/".
@@ -87,6 +101,8 @@ class AssetVersionManager : public Utils::Singleton<AssetVersionManager> {
   // While bundles are being replaced, finished ones are written to internal.json at most
   // this often (seconds of real time), so that a killed update keeps what it fetched.
   static inline double persistInterval = 1.0;
+  // Real seconds CheckInstalled spends per frame before it waits for the next one.
+  static inline double checkSecondsPerFrame = 0.004;
 
  private:
   friend class Utils::Singleton<AssetVersionManager>;

@@ -148,9 +148,19 @@ bool IsShellOwnPath(std::string_view relativePath) {
   // Compared without case: a case-insensitive file system would land "Settings.db" on the
   // store as well.
   const std::string p = Engine::Ascii::ToLower(relativePath);
-  // Every download's temporary file ends so; an entry named like one could be destroyed by
-  // another entry's download, or resumed from it.
-  if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".tmp") == 0) return true;
+  // Every download's temporary file and resume note ends so; an entry (or a folder of one)
+  // named like them could be destroyed by another entry's download, or resumed from it.
+  {
+    const std::string note = std::string(kTempSuffix) + std::string(kResumeNoteSuffix);
+    std::string_view rest = p;
+    for (;;) {
+      const auto slash = rest.find('/');
+      const std::string_view segment = rest.substr(0, slash);
+      if (segment.ends_with(kTempSuffix) || segment.ends_with(note)) return true;
+      if (slash == std::string_view::npos) break;
+      rest.remove_prefix(slash + 1);
+    }
+  }
   static constexpr std::string_view kFiles[] = {
       "settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal",  // the settings store
       "internal.json", "internal.json.damaged",                                     // the installed manifest

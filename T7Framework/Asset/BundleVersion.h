@@ -87,10 +87,17 @@ inline constexpr std::string_view kBundleVersionFileTail = "]}";
 // Throws ManifestError naming `origin` and the path when it may not be joined to a root.
 void CheckRelativePath(std::string_view relativePath, std::string_view origin);
 bool IsSafeRelativePath(std::string_view relativePath);
+// What a download appends to its target's path for the temporary file, and what the
+// temporary file's resume note appends to that. No segment of an entry may end with
+// either, so no entry (nor any folder an entry needs) is another entry's temporary file
+// or note.
+inline constexpr std::string_view kTempSuffix = ".tmp";
+inline constexpr std::string_view kResumeNoteSuffix = ".validator";
+
 // Whether a bundle entry would land on what the shell keeps in the persistent data folder
 // (the settings store, the installed manifest, language files and working copies, the audio
-// caches, the script override folder, the debug log switch) or on a name every temporary
-// download file has (".tmp"), compared without case.
+// caches, the script override folder, the debug log switch) or on a download's temporary
+// file or resume note (a segment ending ".tmp" or ".tmp.validator"), compared without case.
 bool IsShellOwnPath(std::string_view relativePath);
 // CheckRelativePath, then refuses such an entry, naming it.
 void CheckEntryPath(std::string_view relativePath, std::string_view origin);

@@ -56,7 +56,7 @@ std::int64_t FileSizeOrZero(const fs::path& p) {
   return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
-fs::path ValidatorPathFor(const fs::path& tmp) { return tmp.string() + ".validator"; }
+fs::path ValidatorPathFor(const fs::path& tmp) { return tmp.string() + std::string(kResumeNoteSuffix); }
 
 std::string ReadSmallFile(const fs::path& p) {
   std::string out;
@@ -108,12 +108,9 @@ DownloadInfo& DownloadInfo::SetLocalPath(std::string localPath) {
 
 std::string DownloadInfo::TempPathFor(const std::string& localPath) {
   if (localPath.empty()) return {};
-  fs::path p(localPath);
-  std::string temp = (p.parent_path() / (p.stem().string() + ".tmp")).string();
-  // A target that already ends in ".tmp" would be its own temporary file, and resuming
-  // would append to the installed copy.
-  if (temp == localPath) temp += ".tmp";
-  return temp;
+  // The whole name is kept, so no two targets share a temporary file; manifests may not
+  // name an entry (or a folder) with the suffix, so no entry is another's temporary file.
+  return localPath + std::string(kTempSuffix);
 }
 
 // ---- DownloadTask ----

@@ -45,8 +45,8 @@ class DownloadInfo {
 
   std::string RemoteUrl;
   std::string LocalPath;
-  // The target's folder joined with its file name without extension + ".tmp"
-  // ("a/b.bundle" -> "a/b.tmp"); fixed at construction.
+  // The target's whole path + ".tmp" ("a/b.bundle" -> "a/b.bundle.tmp"), beside the
+  // target; fixed at construction. The resume note lives at TempPath + ".validator".
   const std::string& TempPath() const { return tempPath_; }
 
   DownloadInfo& SetRemoteUrl(std::string remoteUrl);

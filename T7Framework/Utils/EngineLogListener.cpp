@@ -85,7 +85,8 @@ void EngineLogListener::Init() {
   auto& c = C();
   if (c.queue) return;
   c.queue.emplace();
-  c.subscription = Engine::Debug::Subscribe(OnMessage);
+  // Counted like the terminal: a loop that fails the same way must not fill the console.
+  c.subscription = Engine::Debug::Subscribe(OnMessage, true);
 }
 
 void EngineLogListener::Set(std::function<void(const LogEntry&)> callback) { C().onAddLog = std::move(callback); }

@@ -13,11 +13,20 @@ namespace {
 
 // The time stamp is literal text, so braces in it cannot exist; the format's own
 // placeholders are left for the engine log to fill.
+//
+// Repeats are counted by the engine log on the text without the time stamp, which would
+// make every line differ.
 void Write(Engine::LogType type, std::string_view format, const Engine::FormatArgs& content) {
   if (!Log::enable) return;
-  std::string line = "[" + Log::Now() + "] ";
-  line.append(format);
-  Engine::Debug::LogFormat(type, line, content);
+  std::string text;
+  try {
+    text = Engine::CompositeFormat(format, content);
+  } catch (const Engine::FormatError& e) {
+    text = std::string(format) + " [format error: " + e.what() + "]";
+  }
+  const std::string line = "[" + Log::Now() + "] " + text;
+  const bool withStack = type == Engine::LogType::Error || type == Engine::LogType::Exception;
+  Engine::Debug::Write(type, line, withStack ? Engine::Debug::CurrentStackTrace() : std::string(), text);
 }
 
 }  // namespace

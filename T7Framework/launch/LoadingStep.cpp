@@ -24,6 +24,7 @@
 #include "T7Framework/Utils/CoroutineManager.h"
 #include "T7Framework/Utils/FileUtility.h"
 #include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/RetryBackoff.h"
 #include "T7Framework/Utils/SizeText.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/launch/EntranceLoading.h"
@@ -87,6 +88,10 @@ std::optional<int> ParseDecimal(const std::string& text) {
   if (*end != '\0') return std::nullopt;
   return static_cast<int>(v);
 }
+
+// Before the next attempt of a failed stage: a stage that fails at once (a refused
+// manifest, a dialog answered automatically) would otherwise retry at frame rate.
+Engine::Async::Delay Pause(Utils::RetryBackoff& backoff) { return Engine::Async::DelayRealtime(backoff.Next()); }
 
 // A document that fails to parse counts as a failed query, so the user gets the retry.
 Task<bool> Guarded(Task<bool> query, const char* what) {
@@ -154,6 +159,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
     }
 
     // Host.
+    Utils::RetryBackoff hostBackoff;
     for (;;) {
       Trace(LaunchStep::HostPickStarted);
       st->ok = co_await Guarded(PHP_URL::Pick(), "PHP_URL.Pick");
@@ -164,10 +170,13 @@ Task<void> EntranceLoading::DoLoadingStep() {
       Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
       co_await untilDone;
       Trace(LaunchStep::HostPickFailureConfirmed);
+      const auto pause = Pause(hostBackoff);
+      co_await pause;
     }
     Trace(LaunchStep::HostPicked, PHP_URL::GetCdn());
 
     // Client configuration, rotating the front end after each failure.
+    Utils::RetryBackoff configBackoff;
     for (;;) {
       Trace(LaunchStep::ClientConfigStarted);
       st->ok = co_await Guarded(PHP_ClientConfig::Query(), "PHP_ClientConfig.Query");
@@ -179,6 +188,8 @@ Task<void> EntranceLoading::DoLoadingStep() {
       co_await untilDone;
       Trace(LaunchStep::ClientConfigFailureConfirmed);
       PHP_URL::SetDirty(true);
+      const auto pause = Pause(configBackoff);
+      co_await pause;
     }
     Trace(LaunchStep::ClientConfigDone);
     Trace(LaunchStep::NoticeVersionStarted);
@@ -202,6 +213,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
   }
 
   // Bundle update (also where the hotfix path starts).
+  Utils::RetryBackoff bundleBackoff;
   for (;;) {
     Trace(LaunchStep::BundleCheckStarted);
     std::string updatePath = PHP_ClientConfig::Get("gameUpdatePath");
@@ -281,7 +293,11 @@ Task<void> EntranceLoading::DoLoadingStep() {
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    if (restart) continue;
+    if (restart) {
+      const auto pause = Pause(bundleBackoff);
+      co_await pause;
+      continue;
+    }
     if (!failure.empty()) {
       // The dialog waits outside the handler: a coroutine cannot suspend inside one.
       Log::E("{0}", failure);
@@ -292,6 +308,8 @@ Task<void> EntranceLoading::DoLoadingStep() {
       Dialog(Language::Get("Txt_ResDownloadFailure"), 2, 1, [st] { st->ok = true; }, [st] { st->ok = true; });
       co_await untilOk;
       PHP_ClientConfig::DownloadUrlDirty = true;
+      const auto pause = Pause(bundleBackoff);
+      co_await pause;
       continue;
     }
     SetProgress(90, 0);
@@ -317,6 +335,7 @@ Task<void> EntranceLoading::DoLoadingStep() {
   }
 
   // Language download.
+  Utils::RetryBackoff languageBackoff;
   for (;;) {
     auto& hotfixer = Asset::AssetHotfixManager::Instance();
     if (!hotfixer.IsNeedUpdateLanguage("")) break;
@@ -333,6 +352,8 @@ Task<void> EntranceLoading::DoLoadingStep() {
     co_await untilChoice;
     if (st->choice != 1) break;
     PHP_ClientConfig::DownloadUrlDirty = true;
+    const auto pause = Pause(languageBackoff);
+    co_await pause;
   }
 
   // Server directory. A window that never fetched one (a hotfix run on a fresh window)
@@ -341,12 +362,15 @@ Task<void> EntranceLoading::DoLoadingStep() {
     mPHPServerInfoStarted = true;
     Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
   }
+  Utils::RetryBackoff directoryBackoff;
   for (;;) {
     co_await untilServerInfo;
     if (mQueryPHPServerInfoOk) break;
     st->done = false;
     Dialog(Language::Get("Common_Txt_RemoteProblem"), 1, 0, nullptr, [st] { st->done = true; });
     co_await untilDone;
+    const auto pause = Pause(directoryBackoff);
+    co_await pause;
     PHP_URL::SetDirty(true);
     Engine::Async::Forget(PHPServerInfo(), "EntranceLoading.PHPServerInfo");
   }

@@ -35,11 +35,15 @@ class AssetVersionManagerTest : public HotUpdateTest {
 
 TEST_F(AssetVersionManagerTest, FirstStartCopiesThePackagedManifest) {
   Package({a, b});
-  WriteFile(persistent / "a", "a download kept from nowhere");
+  WriteFile(persistent / "x", "a download kept from nowhere");
+  WriteFile(persistent / "b", "not the b the manifest lists");
   Await(Avm().Analysis());
   EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
   EXPECT_EQ(Engine::Settings::GetString("ClientVersion"), Engine::Application::version());
-  EXPECT_TRUE(fs::exists(persistent / "a"));  // nothing deleted on a first start
+  EXPECT_TRUE(fs::exists(persistent / "x"));  // nothing unlisted is deleted on a first start
+  // A listed copy that is not what the entry says would be opened before the packaged one.
+  EXPECT_FALSE(fs::exists(persistent / "b"));
+  EXPECT_EQ(InstalledState(), "");
   EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(Avm().ContainsBundle("A"));
   EXPECT_FALSE(Avm().ContainsBundle("c"));
@@ -52,8 +56,13 @@ TEST_F(AssetVersionManagerTest, AnInstalledManifestThatDoesNotReadIsSetAside) {
   for (const char* damaged : {"", "{\"bundleVersions\": [{\"relativePath\": \"a\"", "garbage"}) {
     SCOPED_TRACE(damaged);
     WriteFile(persistent / "internal.json", damaged);
+    // A download the lost manifest recorded, of the packaged copy's size: only its digest
+    // tells it from what the packaged manifest lists.
+    WriteFile(persistent / "a", "bundle A");
     Engine::Settings::SetString("ClientVersion", Engine::Application::version());
     Await(Avm().Analysis());
+    EXPECT_FALSE(fs::exists(persistent / "a"));
+    EXPECT_EQ(InstalledState(), "");
     EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({a, b}));
     EXPECT_EQ(ReadFile(persistent / "internal.json.damaged"), damaged);
     EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"a", "b"}));
@@ -117,11 +126,42 @@ TEST_F(AssetVersionManagerTest, ANewClientBuildWipesTheDownloadedBundles) {
   EXPECT_EQ(InstalledState(), "");
 }
 
-TEST_F(AssetVersionManagerTest, AMissingPackagedManifestFailsAnalysis) {
+// What changed on the disk behind the shell's back between two boots: the boot check
+// looks at existence and size and drops what fails (the comparison then fetches it again);
+// repair also checks the digests, even when the update host cannot be reached.
+TEST_F(AssetVersionManagerTest, BootCheckDropsMissingAndWrongFilesAndRepairChecksDigests) {
+  LoadClientConfig();
+  Package({a, b});
+  Await(Avm().Analysis());
+  const Bundle a2{"a", "bundle a, second edition"};
+  for (const Bundle& x : {a2, c, d}) WriteFile(persistent / x.path, x.bytes);
+  WriteFile(persistent / "internal.json", ManifestOf({a2, b, c, d}));
+  WriteFile(persistent / "a", a2.bytes.substr(0, 5));          // cut short; the packaged a is another size
+  fs::remove(persistent / "dir/d");                             // deleted, and never packaged
+  WriteFile(persistent / "c", std::string(c.bytes.size(), 'z'));  // overwritten, same size
+  Await(Avm().Analysis());
+  EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_FALSE(fs::exists(persistent / "a"));
+  EXPECT_EQ(ReadFile(persistent / "internal.json"), ManifestOf({b, c}));
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "installed bundle dir/d is missing or damaged"));
+
+  server->SetFaults(FaultSet::Parse("HEAD *:status=503"));
+  Await(Avm().AssetRepair());
+  EXPECT_EQ(InstalledPaths(), (std::vector<std::string>{"b"}));
+  EXPECT_FALSE(fs::exists(persistent / "c"));
+  EXPECT_EQ(InstalledState(), "");
+  EXPECT_TRUE(fs::exists(persistent / "internal.json"));
+}
+
+// Stopping here would stop the launch: nothing counts as installed, and the comparison
+// then fetches everything.
+TEST_F(AssetVersionManagerTest, AMissingPackagedManifestLeavesNothingInstalled) {
   auto task = Avm().Analysis();
   StepUntil([&] { return task.IsDone(); });
-  EXPECT_TRUE(task.IsFaulted());
+  EXPECT_FALSE(task.IsFaulted());
+  EXPECT_EQ(Avm().InstalledCount(), 0u);
   EXPECT_TRUE(Logged(Engine::LogType::Error, "Can't copy version file from streaming asset path to persistent path!:"));
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "no installed manifest could be read"));
 }
 
 TEST_F(AssetVersionManagerTest, ComparisonListsChangedAndNewBundlesAndDropsStaleOnes) {

@@ -76,7 +76,7 @@ class DownloadTaskTest : public HotUpdateTest {
     return probe->url() + "/" + path;
   }
   fs::path Target() const { return persistent / "dl/data.bin"; }
-  fs::path Temp() const { return persistent / "dl/data.tmp"; }
+  fs::path Temp() const { return persistent / "dl/data.bin.tmp"; }
   DownloadTask::Expected Expect() const { return {1000, T7Framework::Utils::MD5Helper::ToMD5(content)}; }
 
   Outcome Run(const std::string& url, std::optional<DownloadTask::Expected> expected = std::nullopt,

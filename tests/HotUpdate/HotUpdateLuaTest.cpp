@@ -46,7 +46,7 @@ const char* kScript = R"lua(
   eq(list.list[1].relativePath .. list.list[1].crc, "voice/a.ogg7", "audio records")
 
   local info = N.DownloadInfo("http://x/a.bundle", "d/a.bundle")
-  eq(info.TempPath, "d/a.tmp", "TempPath")
+  eq(info.TempPath, "d/a.bundle.tmp", "TempPath")
   eq(rawequal(info:SetRemoteUrl("http://y/a.bundle"):SetLocalPath(""), info), true, "setters chain")
   eq(info.RemoteUrl .. " " .. info.LocalPath, "http://y/a.bundle d/a.bundle", "setters")
   info.LocalPath = "e/a.bundle"

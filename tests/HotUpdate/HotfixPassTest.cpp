@@ -102,9 +102,10 @@ TEST_F(HotfixPassTest, FiveBundlesStartOnFiveFramesNeverMoreThanTwoAtOnce) {
   EXPECT_EQ(Hfm().CalculateTotalSize(), 0);
 }
 
-// "b.ab" and "b.bytes" share the temporary file "b.tmp": the second waits for the first
-// instead of appending to the same file, which would fail both on every retry.
-TEST_F(HotfixPassTest, TargetsSharingATemporaryFileDownloadOneAfterTheOther) {
+// "b.ab" and "b.bytes" differ only in their extension; each has its own temporary file,
+// so the two overlap without appending to each other's file (which would fail both on
+// every retry).
+TEST_F(HotfixPassTest, TargetsDifferingOnlyInExtensionDownloadSideBySide) {
   Package({});
   std::vector<Bundle> bundles{{"pack/b.ab", Bytes(300'000, 1)}, {"pack/b.bytes", Bytes(300'001, 2)}, {"pack/c", Bytes(1000, 3)}};
   Publish("h1", bundles);
@@ -114,7 +115,8 @@ TEST_F(HotfixPassTest, TargetsSharingATemporaryFileDownloadOneAfterTheOther) {
   EXPECT_EQ(RunPass(), 0);
   EXPECT_EQ(Hfm().FailedCount(), 0u);
   ExpectInstalled(bundles);
-  EXPECT_FALSE(fs::exists(persistent / "pack/b.tmp"));
+  for (const char* left : {"pack/b.tmp", "pack/b.ab.tmp", "pack/b.bytes.tmp"})
+    EXPECT_FALSE(fs::exists(persistent / left)) << left;
 }
 
 TEST_F(HotfixPassTest, FailedBundlesAreOfferedAgainOnTheNextHost) {

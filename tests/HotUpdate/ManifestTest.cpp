@@ -97,10 +97,12 @@ TEST(Manifest, RefusesPathsThatWouldLeaveTheirDirectory) {
 TEST(Manifest, RefusesEntriesNamedLikeTheShellsOwnFiles) {
   for (const char* own : {"settings.db", "Settings.DB", "settings.db-wal", "internal.json", "lang.a", "pl_pl.a",
                           "debugLog", "languages/zh_cn", "audios/version.json", "AudioStream/a.idx", "debug/core/x.lua.txt",
-                          "x/a.tmp", "x/A.TMP"})
+                          "x/a.tmp", "x/A.TMP", "x/a.bundle.tmp", "x/a.bundle.tmp.validator", "x/a.bundle.TMP.Validator",
+                          "x/a.tmp/b"})
     EXPECT_NE(Message(Doc(Entry(own))).find("the entry \"" + std::string(own) + "\" is refused"), std::string::npos)
         << own;
-  for (const char* fine : {"ui/languages.bundle", "x/a.tmpl", "debugger/x", "audios2/x", "lua/settings.db", "internal"})
+  for (const char* fine : {"ui/languages.bundle", "x/a.tmpl", "x/a.tmp.b", "x/a.validator", "debugger/x", "audios2/x",
+                           "lua/settings.db", "internal"})
     EXPECT_EQ(Message(Doc(Entry(fine))), "<parsed>") << fine;
 }
 
@@ -114,12 +116,39 @@ TEST(Manifest, AudioManifest) {
   EXPECT_THROW(ParseRemoteResVersionList("", "v"), ManifestError);
 }
 
-TEST(DownloadInfoTest, TemporaryFileBesideTheTarget) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a/b.bundle", "a/b.tmp"}, {"a/b.manifest", "a/b.tmp"}, {"a/b", "a/b.tmp"},
-      {"/p/x.tar.gz", "/p/x.tar.tmp"}, {"a/b.tmp", "a/b.tmp.tmp"}, {"languages/zh_cn_tmp", "languages/zh_cn_tmp.tmp"},
+// No entry a manifest may list shares its temporary file or resume note with another
+// entry, or is (or lies below) another entry's temporary file or note: "a/b.bundle" and
+// "a/b.manifest" once shared "a/b.tmp", and an entry "a/b.tmp" was destroyed by the
+// download of "a/b.bundle".
+TEST(DownloadInfoTest, TemporaryNamesNeverMeetAnotherEntry) {
+  EXPECT_EQ(DownloadInfo("u", "a/b.bundle").TempPath(), "a/b.bundle.tmp");
+  EXPECT_EQ(DownloadInfo("u", "languages/zh_cn_tmp").TempPath(), "languages/zh_cn_tmp.tmp");
+  const std::pair<const char*, const char*> pairs[] = {
+      {"x/a.bundle", "x/a.manifest"}, {"x/a.bundle", "x/a.tmp"},          {"x/a", "x/a.tmp"},
+      {"x/a.bundle", "x/a.bundle.tmp"}, {"x/a.bundle", "x/a.bundle.tmp.validator"},
+      {"x/a.bundle", "x/a.bundle.tmp/y"}, {"x/a", "x/a.validator"},        {"x/a.tar.gz", "x/a.tar.bz2"},
+      {"x/a", "x/a.tmp.validator"},    {"x/a.b", "x/a.b.validator"},      {"x/a", "x/A"},
   };
-  for (auto [target, temp] : cases) EXPECT_EQ(DownloadInfo("u", target).TempPath(), temp) << target;
+  auto listable = [](const std::string& p) { return Message(Doc(Entry(p))) == "<parsed>"; };
+  auto note = [](const std::string& p) { return DownloadInfo("u", p).TempPath() + ".validator"; };
+  // `name` is `file`, or a folder of it.
+  auto reaches = [](const std::string& name, const std::string& file) {
+    return name == file || (file.size() > name.size() && file.starts_with(name) && file[name.size()] == '/');
+  };
+  for (auto [a, b] : pairs) {
+    for (auto [x, y] : {std::pair<std::string, std::string>{a, b}, {b, a}}) {
+      if (!listable(x)) continue;
+      const std::string tx = DownloadInfo("u", x).TempPath();
+      EXPECT_TRUE(tx != x && note(x) != x) << x;
+      if (!listable(y)) continue;
+      EXPECT_NE(tx, DownloadInfo("u", y).TempPath()) << x << " / " << y;
+      EXPECT_NE(note(x), note(y)) << x << " / " << y;
+      EXPECT_NE(tx, note(y)) << x << " / " << y;
+      EXPECT_FALSE(reaches(tx, y) || reaches(note(x), y)) << x << " / " << y;
+    }
+  }
+  // The pairs that once met are still both listable: they are kept apart, not refused.
+  EXPECT_TRUE(listable("x/a.bundle") && listable("x/a.manifest") && listable("x/a.tmpl"));
 
   DownloadInfo info("http://a", "x/y.bin");
   info.SetLocalPath("").SetRemoteUrl("http://b");
@@ -127,7 +156,7 @@ TEST(DownloadInfoTest, TemporaryFileBesideTheTarget) {
   info.SetLocalPath("z/w.bin");
   EXPECT_EQ(info.RemoteUrl, "http://b");
   EXPECT_EQ(info.LocalPath, "z/w.bin");
-  EXPECT_EQ(info.TempPath(), "x/y.tmp");  // fixed at construction
+  EXPECT_EQ(info.TempPath(), "x/y.bin.tmp");  // fixed at construction
   EXPECT_EQ(DownloadInfo("u", "").TempPath(), "");
 }
 

@@ -195,6 +195,13 @@ void PublishBundleFile(const fs::path& location, const std::string& relativePath
 
 }  // namespace
 
+void LaunchTest::WritePublishedManifest(const std::string& text) {
+  t7demo::WriteText(UpdateDir() / "internal.json", text);
+  if (fs::exists(UpdateDir() / "internal.json.sig"))
+    t7demo::WriteText(UpdateDir() / "internal.json.sig",
+                      T7Framework::Utils::ManifestSignature::Sign(t7demo::ReadText(SharedBuild().signingKey), text));
+}
+
 void LaunchTest::AddPublishedBundle(const std::string& relativePath, std::int64_t size) {
   PublishBundleFile(UpdateDir(), relativePath, BundleOfSize(size));
 }

@@ -56,6 +56,8 @@ class LaunchTest : public t7test::EngineTest {
   std::int64_t ChangedBytes() const;
   // Adds a bundle of `size` bytes to the published manifest (and the update location).
   void AddPublishedBundle(const std::string& relativePath, std::int64_t size);
+  // Replaces the published manifest with `text`, signed as the publisher signs it.
+  void WritePublishedManifest(const std::string& text);
   // Publishes a new build of one bundle of text assets with one asset's text replaced.
   void RepublishAsset(const std::string& bundle, const std::string& asset, const std::string& text);
   void SetFaults(const std::string& spec);
