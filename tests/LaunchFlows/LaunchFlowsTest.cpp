@@ -401,6 +401,26 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   EXPECT_EQ(r.exitCode, 0);
 }
 
+// A phone release build whose device language cannot be read: two attempts, then the
+// launch goes on with the default language's tables and reaches the entry script.
+TEST_F(LaunchFlowsTest, PhoneReleaseWhoseLanguageQueryFailsTwiceGoesOnWithTheDefaultLanguage) {
+  Install();
+  options.platform = "android";
+  options.select = 1;  // the sample's phone release configuration
+  options.sdkProfile = (persistent / "lan-fails.json").string();
+  t7demo::WriteText(options.sdkProfile,
+                    R"({"info": {"device_id": "d-1"},
+                        "rules": [{"request": "sys/info", "tag": "lan", "fail": {"code": 5, "message": "no"}}]})");
+  const auto r = Boot();
+  EXPECT_EQ(StepsIn(r, 70, 72), (Steps{70, 72, 70, 72}));
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "尝试2次无法从SDK获取设备语言"));
+  ExpectPublishedScriptsRan(r);
+  EXPECT_TRUE(ScriptSaid("language en"));
+  Engine::Settings::Open(persistent.str());
+  EXPECT_EQ(Engine::Settings::GetString("LS_KEY_LANGUAGE_TYPE"), "") << "the next start asks the device again";
+  EXPECT_EQ(Engine::Settings::GetString("LOCAL_CACHE_LANGUAGE_VER_en"), t7demo::kUpdatePath);
+}
+
 // The published content on a plain static web server: t7 serve only stands in for the
 // login and game servers there.
 TEST_F(LaunchFlowsTest, FullLaunchAgainstNginx) {
