@@ -146,10 +146,9 @@ std::pair<std::int32_t, std::string> DefaultAnswer(const ReceivedRequest& r, con
 void Answer(const ReceivedRequest& r) {
   if (r.callbackId == 0) return;
   std::optional<std::string> tag;
-  try {
-    Json args = Json::parse(r.args);
+  if (!r.args.empty() && r.args.front() == '{') {
+    Json args = Json::parse(r.args, nullptr, false);
     if (args.is_object() && args.contains("tag") && args["tag"].is_string()) tag = args["tag"].get<std::string>();
-  } catch (const Json::exception&) {
   }
   const Rule* rule = S().profile.Match(r.mainOrder, r.subOrder, tag ? &*tag : nullptr);
   std::pair<std::int32_t, std::string> answer;
@@ -179,8 +178,8 @@ class Activity final : public JavaObject {
       throw JavaException("engineCallFunc takes one text");
     ReceivedRequest r;
     r.text = std::get<std::string>(args[0]);
-    try {
-      Json j = Json::parse(r.text);
+    {
+      Json j = Json::parse(r.text, nullptr, false);
       if (j.is_object()) {
         auto text = [&](const char* k) {
           return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string();
@@ -191,7 +190,6 @@ class Activity final : public JavaObject {
         if (j.contains("callbackId") && j["callbackId"].is_number_integer()) r.callbackId = j["callbackId"].get<std::int64_t>();
         r.parsed = true;
       }
-    } catch (const Json::exception&) {
     }
     S().received.push_back(r);
     if (!r.parsed) {
@@ -254,6 +252,14 @@ std::vector<ReceivedRequest> NativeSdk::Received() { return S().received; }
 std::size_t NativeSdk::Pending() {
   std::lock_guard guard(S().postedLock);
   return S().queue.size() + S().posted.size();
+}
+
+void NativeSdk::Clear() {
+  auto& s = S();
+  s.received.clear();
+  s.queue.clear();
+  std::lock_guard guard(s.postedLock);
+  s.posted.clear();
 }
 
 void NativeSdk::PushMessage(const std::string& mainOrder, const std::string& subOrder, const std::string& msg,

@@ -52,6 +52,8 @@ class NativeSdk {
   static std::vector<ReceivedRequest> Received();
   // Deliveries waiting for their frame.
   static std::size_t Pending();
+  // Forgets what was received and drops every waiting delivery.
+  static void Clear();
 
   // An unsolicited message or error, delivered after `delayFrames` frames (at least 1).
   static void PushMessage(const std::string& mainOrder, const std::string& subOrder, const std::string& msg,
