@@ -2,6 +2,8 @@
 // dispatcher, start-up and operations by name.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Engine/Native/JavaBridge.h"
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
@@ -145,6 +147,20 @@ TEST_F(SdkTest, ProfileAnswersTwiceNeverOrLate) {
   Frames(100);
   EXPECT_TRUE(none.done.empty() && none.failed.empty()) << "an unanswered request waits, and nothing spins";
   EXPECT_EQ(NativeSdk::Pending(), 0u);
+}
+
+TEST_F(SdkTest, WorkOnAnotherThreadIsDeliveredOnTheFrameThread) {
+  ASSERT_TRUE(Start(std::string(kComponents) + R"(, "rules": [{"request": "net/slow", "answer": "none"}])"));
+  std::vector<std::thread::id> ranOn;
+  ZQSDK::sendMsgToPhonePlatform("net", "slow", "", std::make_shared<ZQSDK_CallbackDealer_Action>(
+                                                       [&](const std::string&) { ranOn.push_back(std::this_thread::get_id()); },
+                                                       nullptr));
+  const auto id = NativeSdk::Received().back().callbackId;
+  std::thread worker([id] { NativeSdk::Post(Entry::DealDone, Reply(0, id, "from a worker")); });
+  worker.join();
+  EXPECT_TRUE(ranOn.empty());
+  Settle();
+  EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(SdkTest, HandlersWithoutCallbacksAndModelsOfBadContentAreLogged) {
