@@ -39,15 +39,15 @@ std::shared_ptr<JavaObject> JavaBridge::New(const std::string& className) {
 
 void JavaBridge::ResetState() { Classes().clear(); }
 
-bool SendMessage(const std::string& objectName, const std::string& method, const std::string& arg) {
+bool CallOnObject(const std::string& objectName, const std::string& method, const std::string& arg) {
   GameObject* go = Scene::Active().Find(objectName);
   if (!go) {
-    Debug::LogWarning("SendMessage: no scene object named \"" + objectName + "\" for " + method);
+    Debug::LogWarning("CallOnObject: no scene object named \"" + objectName + "\" for " + method);
     return false;
   }
   for (auto* receiver : go->GetComponents<MessageReceiver>())
     if (receiver->isActiveAndEnabled() && receiver->ReceiveMessage(method, arg)) return true;
-  Debug::LogWarning("SendMessage: \"" + objectName + "\" has no receiver for " + method);
+  Debug::LogWarning("CallOnObject: \"" + objectName + "\" has no receiver for " + method);
   return false;
 }
 

@@ -8,7 +8,7 @@
 // every lookup fails as it would on a platform without the bridge. A native layer for the
 // desktop registers itself here.
 //
-// Calls by method name on a named scene object (`SendMessage`) are the other inbound path:
+// Calls by method name on a named scene object (`CallOnObject`) are the other inbound path:
 // the object's `MessageReceiver` components are asked in order until one takes the method.
 //
 // Frame thread only: the registry has no lock, and scene objects belong to the frame.
@@ -95,6 +95,6 @@ class MessageReceiver : public Engine::Component {
 // Calls `method` with `arg` on the active scene object named `objectName`. False, with a
 // warning in the engine log, when there is no such object or none of its receivers takes
 // the method.
-bool SendMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+bool CallOnObject(const std::string& objectName, const std::string& method, const std::string& arg);
 
 }  // namespace Engine::Native

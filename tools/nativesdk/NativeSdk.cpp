@@ -70,9 +70,9 @@ void Deliver(const Delivery& d) {
       }
       // No proxy yet: the scene object takes the same deliveries.
       const int byName = d.entry == Entry::DealDone || d.entry == Entry::DealFail ? 0 : e - 1;
-      Engine::Native::SendMessage(kReceiverObject, kObjectMethods[byName], d.text);
+      Engine::Native::CallOnObject(kReceiverObject, kObjectMethods[byName], d.text);
     } else {
-      Engine::Native::SendMessage(kReceiverObject, kObjectMethods[e - static_cast<int>(Entry::Receipt)], d.text);
+      Engine::Native::CallOnObject(kReceiverObject, kObjectMethods[e - static_cast<int>(Entry::Receipt)], d.text);
     }
   } catch (const std::exception& ex) {
     Engine::Debug::LogError(std::string("native SDK: a delivery failed in its receiver: ") + ex.what());
