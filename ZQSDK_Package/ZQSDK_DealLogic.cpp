@@ -18,7 +18,8 @@ void ZQSDK_DealLogic::onZQSDKMsg(const ZQSDK_SDKMsg& msg) {
   auto env = T7Framework::ForScript::LuaManager::Instance().Env;
   if (!env || env->Disposed()) return;
   try {
-    if (sdkEnv_.lock() != env) {
+    // Read again while the scripts have not defined it yet.
+    if (!sdk_ || sdkEnv_.lock() != env) {
       sdk_ = T7Framework::ForScript::BindSDKMsg<ZQSDK_SDKMsg>(*env);
       sdkEnv_ = env;
     }

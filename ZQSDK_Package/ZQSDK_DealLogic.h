@@ -37,7 +37,7 @@ class ZQSDK_DealLogic : public _IZQSDK_DealLogicInterface {
 
  private:
   // The "SDK" table of the environment it was read from; read again when the scripts'
-  // environment has been replaced.
+  // environment has been replaced, or while it held no "SDK".
   std::shared_ptr<T7Framework::ForScript::ISDKMsg<ZQSDK_SDKMsg>> sdk_;
   std::weak_ptr<Engine::Lua::Env> sdkEnv_;
 };
