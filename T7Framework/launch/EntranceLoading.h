@@ -44,6 +44,8 @@ class EntranceLoading : public Engine::UI::Window {
   // The launch sequence and its background fetch of the server directory.
   Engine::Async::Task<void> DoLoadingStep();
   Engine::Async::Task<void> PHPServerInfo();
+  // The device id, asked once of the platform SDK; the launch does not wait for it.
+  Engine::Async::Task<void> SDK_DeviceId();
 
   // Children of the "EntranceLoading" component.
   Engine::UI::ProgressBar* progressBar = nullptr;

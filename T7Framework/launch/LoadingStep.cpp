@@ -1,6 +1,7 @@
 // The launch sequence of the launch window: from the language settling to the entry
 // script. Each stage moves the progress bar, reports a numbered step, and on a failed
 // remote call asks the user through the confirm dialog before it tries again.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -32,6 +33,8 @@
 #include "T7Framework/Config/LaunchSteps.h"
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/launch/UpdatePrompt.h"
+#include "ZQSDK_Package/ZQSDK.h"
+#include "ZQSDK_Package/ZQSDK_BasicLib.h"
 
 namespace T7Framework {
 
@@ -119,12 +122,24 @@ Task<void> EntranceLoading::DoLoadingStep() {
   if (hotfix) mStartStep.clear();
 
   if (!hotfix) {
-    // The platform SDK starts here on phone release builds once the SDK bridge exists.
+    const bool phoneRelease =
+        Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release;
+    if (phoneRelease && !ZQSDK_Package::ZQSDK::isInit()) {
+      Trace(LaunchStep::SdkInitRequested);
+      st->done = false;
+      std::weak_ptr<EntranceLoading> weak = self;
+      ZQSDK_Package::ZQSDK::init(std::make_shared<ZQSDK_Package::ZQSDK_DealLogic>(),
+                                 [st, weak](bool, const std::string&) {
+                                   if (auto w = weak.lock()) w->SetProgress(5, 0);
+                                   st->done = true;
+                                   Trace(LaunchStep::SdkInitReturned);
+                                 });
+    }
     SetProgress(5, 1);
     co_await untilDone;
 
     st->storedLanguage = Engine::Settings::GetString(kLanguageKey, "");
-    if (Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release) {
+    if (phoneRelease) {
       for (;;) {
         st->done = false;
         Trace(LaunchStep::DeviceLanguageRequested);
@@ -134,14 +149,29 @@ Task<void> EntranceLoading::DoLoadingStep() {
             Engine::Settings::SetString(kLanguageKey, "ru");
             st->done = st->ok = true;
           } else {
-            // Only the phone SDK can tell the device language; without it the attempt
-            // fails as a failed query would.
-            Trace(LaunchStep::DeviceLanguageFailed);
-            st->done = true;
-            st->ok = false;
+            ZQSDK_Package::ZQSDK_BasicLib::sys_info(
+                "lan",
+                [st](const std::string& lan) {
+                  Trace(LaunchStep::DeviceLanguageReceived);
+                  const auto& active = Language::ActiveLanguages;
+                  if (std::find(active.begin(), active.end(), lan) != active.end()) {
+                    st->storedLanguage = lan;
+                    Log::I("{0}", "its support language, set language：" + lan);
+                  } else {
+                    st->storedLanguage = EnumName(GameConfig::DefaultLanguage);
+                    Log::I("its unSupport language, set language：{0}", st->storedLanguage);
+                  }
+                  Engine::Settings::SetString(kLanguageKey, st->storedLanguage);
+                  st->done = st->ok = true;
+                },
+                [st](std::int32_t, const std::string&) {
+                  Trace(LaunchStep::DeviceLanguageFailed);
+                  st->done = true;
+                  st->ok = false;
+                });
           }
         } else {
-          Log::I("获取到本地缓存语言为：" + st->storedLanguage);
+          Log::I("{0}", "获取到本地缓存语言为：" + st->storedLanguage);
           st->done = st->ok = true;
         }
         co_await untilDone;
@@ -154,6 +184,9 @@ Task<void> EntranceLoading::DoLoadingStep() {
         Log::E("尝试{0}次无法从SDK获取设备语言", st->retry);
         break;
       }
+      // The customer-service and attribution queries join this one with the component
+      // libraries.
+      Engine::Async::Forget(SDK_DeviceId(), "EntranceLoading.SDK_DeviceId");
     } else if (st->storedLanguage.empty()) {
       Engine::Settings::SetString(kLanguageKey, EnumName(GameConfig::DefaultLanguage));
     }
@@ -334,16 +367,20 @@ Task<void> EntranceLoading::DoLoadingStep() {
     }
   }
 
-  // Language download.
+  // Language download. A phone whose device language could not be read has no stored
+  // language yet; its tables are those of the default language, so that is the one kept
+  // current (the key stays empty, and the next start asks the device again).
+  std::string downloadLanguage = Engine::Settings::GetString(kLanguageKey, "");
+  if (downloadLanguage.empty()) downloadLanguage = EnumName(GameConfig::DefaultLanguage);
   Utils::RetryBackoff languageBackoff;
   for (;;) {
     auto& hotfixer = Asset::AssetHotfixManager::Instance();
-    if (!hotfixer.IsNeedUpdateLanguage("")) break;
+    if (!hotfixer.IsNeedUpdateLanguage(downloadLanguage)) break;
     std::weak_ptr<EntranceLoading> weak = self;
     auto onProgress = [weak](float percent) {
       if (auto w = weak.lock()) w->SetProgress(static_cast<std::int32_t>(std::ceil(percent * 0.1 + 90)), 0);
     };
-    auto update = hotfixer.UpdateLanguage(Engine::Settings::GetString(kLanguageKey, ""), onProgress, nullptr);
+    auto update = hotfixer.UpdateLanguage(downloadLanguage, onProgress, nullptr);
     st->ok = co_await update;
     if (st->ok) break;
     st->choice = 0;
@@ -378,6 +415,25 @@ Task<void> EntranceLoading::DoLoadingStep() {
   Asset::Assets::Instance().Init();
   ForScript::LuaManager::Instance().Init();
   ForScript::LuaManager::Instance().Require("core/entrance");
+}
+
+Task<void> EntranceLoading::SDK_DeviceId() {
+  auto self = Self();
+  auto done = std::make_shared<bool>(false);
+  const WaitUntil untilAnswered{[done] { return *done; }};
+  Trace(LaunchStep::DeviceIdRequested);
+  ZQSDK_Package::ZQSDK_BasicLib::sys_info(
+      "device_id",
+      [done](const std::string& id) {
+        SDKTool::DEVICE_ID = id;
+        Trace(LaunchStep::DeviceIdReceived);
+        *done = true;
+      },
+      [done](std::int32_t, const std::string&) {
+        Trace(LaunchStep::DeviceIdFailed);
+        *done = true;
+      });
+  co_await untilAnswered;
 }
 
 Task<void> EntranceLoading::PHPServerInfo() {

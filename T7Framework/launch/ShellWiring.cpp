@@ -3,7 +3,15 @@
 #include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/Assets.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Storage/Settings.h"
+#include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/SDKTool.h"
+#include "T7Framework/Network/PHP/PHP_ClientConfig.h"
+#include "T7Framework/Utils/Log.h"
+#include "T7Framework/Utils/TimeHelper.h"
 #include "T7Framework/launch/ConfirmDialog.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 
 namespace T7Framework {
 namespace {
@@ -30,7 +38,32 @@ class ConfirmDialogPrompt : public Asset::IPlayerPrompt {
 
 }  // namespace
 
+ZQSDK_Package::ZQSDK_PhpApiCommon_2SDK_trace_gameStep StepTraceRecord(const SDKTool::StepReport& report) {
+  ZQSDK_Package::ZQSDK_PhpApiCommon_2SDK_trace_gameStep r;
+  r.step_info.uid = report.uid;
+  r.step_info.cid = std::to_string(report.pid);
+  r.step_info.step_id = report.stepId;
+  r.step_info.op_time = std::to_string(Utils::TimeHelper::CurrentTimeStamp(false));
+  r.platform_id = Network::PHP::PHP_ClientConfig::Get("platformId");
+  if (r.platform_id.empty()) r.platform_id = "-1";
+  r.area_id = std::to_string(Engine::Settings::GetInt("PHP.LastArea", -1));
+  r.server_id = std::to_string(Engine::Settings::GetInt("PHP.LastServerId", -1));
+  r.sdkId = SDKTool::AF_Id;
+  r.login_tag = Engine::Application::version() + "." + GameConfig::ChannelId;
+  r.mark2 = report.mark2;
+  if (!report.extend.empty()) r.extend = report.extend;
+  return r;
+}
+
+void SendStepTrace(const SDKTool::StepReport& report) {
+  const int step = report.stepId;
+  ZQSDK_Package::ZQSDK_PhpApiCommonLib_Trace::trace_gameStep(
+      StepTraceRecord(report), [](const std::string&) {},
+      [step](std::int32_t, const std::string& text) { Utils::Log::W("埋点失败：{0} : {1}", step, text); });
+}
+
 void WireShellServices() {
+  SDKTool::sender = &SendStepTrace;
   Asset::AssetHotfixManager::Instance().SetPrompt(std::make_shared<ConfirmDialogPrompt>());
   ForScript::LuaManager::Instance().SetScriptSource(std::make_shared<BundleScriptSource>());
 }

@@ -1,9 +1,18 @@
 #pragma once
 // Connects the launch to the services below it that need something from above: the script
-// loader's last resort reads scripts through the asset loader, and the hot update asks its
-// questions through the launch's confirm dialog. Called once at boot.
+// loader's last resort reads scripts through the asset loader, the hot update asks its
+// questions through the launch's confirm dialog, and the step trace goes out through the
+// SDK bridge. Called once at boot.
+#include "T7Framework/Config/SDKTool.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
+
 namespace T7Framework {
 
 void WireShellServices();
+
+// The step trace record of one report, every field filled; and its sending, whose failure
+// is only a warning.
+ZQSDK_Package::ZQSDK_PhpApiCommon_2SDK_trace_gameStep StepTraceRecord(const SDKTool::StepReport& report);
+void SendStepTrace(const SDKTool::StepReport& report);
 
 }  // namespace T7Framework

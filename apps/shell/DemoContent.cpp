@@ -385,6 +385,9 @@ void InstallGame(const fs::path& sample, const BuiltSample& built, const fs::pat
     throw DemoError(e.what());
   }
   WriteText(gameDir / T7Framework::EntranceFile::kFileName, text);
+  // What the desktop native SDK layer answers when the sample runs as a phone build.
+  const fs::path profile = sample / "nativesdk.json";
+  if (fs::exists(profile)) WriteText(gameDir / "nativesdk.json", ReadText(profile));
 }
 
 }  // namespace t7demo

@@ -16,6 +16,7 @@
 
 #include "Engine/Core/Log.h"
 #include "T7Framework/Utils/MD5Helper.h"
+#include "T7Framework/launch/Entrance.h"
 #include "tools/serve/HttpServer.h"
 #include "tools/serve/WsGameServers.h"
 
@@ -207,6 +208,18 @@ DemoResult RunDemo(const DemoOptions& options) {
   run.timeoutSeconds = options.timeoutSeconds;
   run.debugLog = options.debugLog;
   run.screenshot = options.screenshot;
+  run.platform = options.platform;
+  if (options.platform != "pc") {
+    // A phone boots the sample's release configuration: the path with the platform SDK.
+    auto entrance = T7Framework::EntranceFile::Load((game / T7Framework::EntranceFile::kFileName).string());
+    const auto& configs = entrance.configs.value_or(std::vector<T7Framework::Config>{});
+    for (std::size_t i = 0; i < configs.size(); ++i)
+      if (configs[i].BuildType == T7Framework::EnumBuildType::Release) {
+        run.select = static_cast<int>(i);
+        break;
+      }
+    if (!run.select) throw DemoError("the sample has no Release configuration for a phone run");
+  }
   try {
     result.report = t7app::RunGame(run);
   } catch (...) {
@@ -231,8 +244,8 @@ void PrintSummary(const DemoResult& r, std::ostream& out) {
   for (auto& line : r.errors) out << "  error   " << line << "\n";
   for (auto& d : rep.dialogs) out << "  dialog  " << d << "\n";
   out << fmt::format("  steps     {}\n", Joined(rep.steps));
-  out << "            (10 entry, 200s front end, 300s client configuration, 801 notice, 400-506 server directory,\n"
-         "             911-926 bundle update, 100-104 a failed fetch)\n";
+  out << "            (10 entry, 20-72 platform SDK on a phone, 200s front end, 300s client configuration, 801 notice,\n"
+         "             400-506 server directory, 911-926 bundle update, 100-104 a failed fetch)\n";
   out << fmt::format("  progress  {}\n", Joined(rep.progressMarks));
   if (rep.downloadedBundles > 0 || rep.downloadBytes > 0)
     out << fmt::format("  update    {} bundles downloaded, {} bytes; {} installed bundles match the published manifest\n",

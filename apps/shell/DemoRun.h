@@ -69,6 +69,7 @@ struct DemoOptions {
   std::string httpFaults;
   bool debugLog = false;
   std::string screenshot;  // as t7 run's --screenshot
+  std::string platform = "pc";  // android or ios: the sample's Release configuration, the native SDK layer
 };
 
 struct DemoResult {

@@ -30,6 +30,7 @@
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/launch/ShellWiring.h"
 #include "T7Framework/launch/UpdatePrompt.h"
+#include "tools/nativesdk/NativeSdk.h"
 
 namespace t7app {
 namespace {
@@ -210,6 +211,13 @@ class DialogScreenshot {
 
 }  // namespace
 
+Tools::NativeSdk::Profile NativeProfile(const std::string& path, const std::filesystem::path& gameDir) {
+  if (!path.empty()) return Tools::NativeSdk::Profile::Load(path);
+  const fs::path shipped = gameDir / kDefaultSdkProfile;
+  if (fs::exists(shipped)) return Tools::NativeSdk::Profile::Load(shipped.string());
+  return {};
+}
+
 RunReport RunGame(const RunOptions& options) {
   RunReport report;
   auto started = std::chrono::steady_clock::now();
@@ -252,6 +260,11 @@ RunReport RunGame(const RunOptions& options) {
   if (!entrance.applicationVersion.empty()) Engine::Application::setVersion(entrance.applicationVersion);
   Engine::Settings::Open(Engine::Application::persistentDataPath());
   T7Framework::WireShellServices();
+  struct NativeLayer {
+    ~NativeLayer() { Tools::NativeSdk::NativeSdk::Uninstall(); }
+  } nativeLayer;
+  if (Engine::Application::isMobilePlatform() || !options.sdkProfile.empty())
+    Tools::NativeSdk::NativeSdk::Install(NativeProfile(options.sdkProfile, game));
 
   TerminalView view(report, options);
   DialogScreenshot shot(options.screenshot);

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <filesystem>
+
+#include "tools/nativesdk/Profile.h"
 
 namespace t7app {
 
@@ -43,6 +46,10 @@ struct RunOptions {
   // With a window: saves it as a PNG once the first confirm dialog has settled on screen,
   // then quits (exit code 0); a run that shows no dialog fails.
   std::string screenshot;
+  // The desktop native SDK layer's profile. On a phone platform the layer is always there:
+  // with this profile, else the game directory's "nativesdk.json", else one that answers
+  // every request with an empty success.
+  std::string sdkProfile;
 };
 
 // What a run went through, for summaries and tests.
@@ -69,5 +76,11 @@ struct BadGameError : std::runtime_error {
 // Throws BadGameError for a game that cannot be booted at all, std::runtime_error for
 // other faults of the options.
 RunReport RunGame(const RunOptions& options);
+
+// The game directory's own profile for the desktop native layer.
+inline constexpr const char* kDefaultSdkProfile = "nativesdk.json";
+// The profile at `path`, else the game directory's, else the empty one. Throws
+// Tools::NativeSdk::ProfileError naming the file and field of a bad profile.
+Tools::NativeSdk::Profile NativeProfile(const std::string& path, const std::filesystem::path& gameDir);
 
 }  // namespace t7app

@@ -10,7 +10,11 @@
 #include <memory>
 
 #include "apps/t7/Commands.h"
+#include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/ForScript/ScriptRunner.h"
+#include "T7Framework/launch/ShellWiring.h"
+#include "apps/shell/RunGame.h"
+#include "tools/nativesdk/NativeSdk.h"
 
 void AddScriptCommand(CLI::App& app) {
   auto options = std::make_shared<T7Framework::ForScript::ScriptRunOptions>();
@@ -30,7 +34,10 @@ void AddScriptCommand(CLI::App& app) {
   cmd->add_option("--max-frames", options->maxFrames, "give up after this many frames: a script that has not quit by then fails with exit code 1 (0: no limit)");
   cmd->footer("exit codes: the code the script passed to Engine.Application.Quit; 1 when the script raised an "
               "uncaught error, could not be read, or did not quit within --max-frames");
-  cmd->callback([options, platform] {
+  auto sdk = std::make_shared<std::string>();
+  cmd->add_option("--sdk", *sdk,
+                  "the desktop native SDK layer's JSON profile (default on android and ios: the game's nativesdk.json)");
+  cmd->callback([options, platform, sdk] {
     options->platform = Engine::Application::ParsePlatform(*platform).value_or(Engine::RuntimePlatform::pc);
     // A directory that was not named is made fresh for this run and removed after it, so
     // a script never writes into wherever it was started from.
@@ -44,7 +51,22 @@ void AddScriptCommand(CLI::App& app) {
     };
     fresh(options->gameDir, "game");
     fresh(options->persistentDir, "persistent");
+    // A phone platform gets the desktop native SDK layer, as `t7 run` does, and step traces
+    // go out through the SDK bridge.
+    if (options->platform != Engine::RuntimePlatform::pc || !sdk->empty()) {
+      try {
+        Tools::NativeSdk::NativeSdk::Install(t7app::NativeProfile(*sdk, options->gameDir));
+      } catch (const std::exception& e) {
+        std::cerr << "t7 script: " << e.what() << "\n";
+        std::error_code ec;
+        for (auto& d : scratch) std::filesystem::remove_all(d, ec);
+        t7app::SetExitCode(1);
+        return;
+      }
+    }
+    T7Framework::SDKTool::sender = &T7Framework::SendStepTrace;
     int code = T7Framework::ForScript::RunScriptFile(*options, std::cerr);
+    Tools::NativeSdk::NativeSdk::Uninstall();
     std::error_code ec;
     for (auto& d : scratch) std::filesystem::remove_all(d, ec);
     t7app::SetExitCode(code);

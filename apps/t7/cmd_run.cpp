@@ -25,6 +25,8 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
   cmd->add_option("--screenshot", opts->screenshot,
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
+  cmd->add_option("--sdk", opts->sdkProfile,
+                  "the desktop native SDK layer's JSON profile (default on android and ios: the game's nativesdk.json)");
   cmd->callback([opts] {
     try {
       // The native backtrace helps whoever debugs the shell, not whoever runs a game.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <sstream>
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
@@ -24,6 +25,7 @@
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/UpdatePrompt.h"
 #include "tests/support/LaunchFixture.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/WebFixture.h"
 #include "tools/serve/HttpServer.h"
 
@@ -411,6 +413,116 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   ASSERT_NE(first, lines.end());
   EXPECT_NE(std::find(first, lines.end(), "content 3 (in-game update)"), lines.end());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready"), 1);
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+// A phone release build whose device language cannot be read: two attempts, then the
+// launch goes on with the default language's tables and reaches the entry script.
+TEST_F(LaunchFlowsTest, PhoneReleaseWhoseLanguageQueryFailsTwiceGoesOnWithTheDefaultLanguage) {
+  Install();
+  options.platform = "android";
+  options.select = 1;  // the sample's phone release configuration
+  options.sdkProfile = (persistent / "lan-fails.json").string();
+  t7demo::WriteText(options.sdkProfile,
+                    R"({"info": {"device_id": "d-1"},
+                        "rules": [{"request": "sys/info", "tag": "lan", "fail": {"code": 5, "message": "no"}}]})");
+  const auto r = Boot();
+  EXPECT_EQ(StepsIn(r, 70, 72), (Steps{70, 72, 70, 72}));
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "尝试2次无法从SDK获取设备语言"));
+  ExpectPublishedScriptsRan(r);
+  EXPECT_TRUE(ScriptSaid("language en"));
+  Engine::Settings::Open(persistent.str());
+  EXPECT_EQ(Engine::Settings::GetString("LS_KEY_LANGUAGE_TYPE"), "") << "the next start asks the device again";
+  EXPECT_EQ(Engine::Settings::GetString("LOCAL_CACHE_LANGUAGE_VER_en"), t7demo::kUpdatePath);
+}
+
+// The phone release path as `t7 run --platform android` takes it against the desktop
+// native SDK layer, with the sample's profile or one given with --sdk.
+class PhoneCommandTest : public LaunchFlowsTest {
+ protected:
+  t7test::CommandOutcome RunPhone(const std::string& profileText = {}) {
+    std::string command = "'" + (t7test::BinDir() / "apps" / "t7" / "t7").string() + "' run --game '" + game.str() +
+                          "' --persistent '" + runPersistent.str() +
+                          "' --platform android --select 1 --fps 0 --yes --timeout 60";
+    if (!profileText.empty()) {
+      const fs::path profile = www.path() / "profile.json";
+      t7demo::WriteText(profile, profileText);
+      command += " --sdk '" + profile.string() + "'";
+    }
+    return t7test::RunCommand(command);
+  }
+  // The SDK steps among those the scripts saw traced, in order.
+  static Steps SdkSteps(const std::string& output) {
+    Steps out;
+    const std::string mark = "[demo] sdk steps: ";
+    auto at = output.find(mark);
+    if (at == std::string::npos) return out;
+    std::istringstream in(output.substr(at + mark.size(), output.find('\n', at) - at - mark.size()));
+    std::string item;
+    while (std::getline(in, item, ','))
+      if (int step = std::stoi(item); step >= 20 && step < 100) out.push_back(step);
+    return out;
+  }
+  static bool Has(const t7test::CommandOutcome& r, const std::string& text) {
+    return r.output.find(text) != std::string::npos;
+  }
+  t7test::TempDir runPersistent;
+};
+
+TEST_F(PhoneCommandTest, ReleaseLaunchRunsTheSdkStepsAndTheScriptsHearTheSdk) {
+  Install();
+  const auto r = RunPhone();
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 51})) << r.output;
+  EXPECT_TRUE(Has(r, "its support language, set language：en")) << r.output;
+  EXPECT_TRUE(Has(r, "[demo] language en"));
+  EXPECT_TRUE(Has(r, R"([demo] sdk message: demo-hello {"n":1})")) << r.output;
+  EXPECT_TRUE(Has(r, "[demo] ready"));
+}
+
+TEST_F(PhoneCommandTest, LanguageFailingTwiceUsesTheDefault) {
+  Install();
+  const auto r = RunPhone(R"({"info": {"device_id": "d-7"},
+                              "rules": [{"request": "sys/info", "tag": "lan", "fail": {"code": 3, "message": "no"}}]})");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 72, 70, 72, 50, 51})) << r.output;
+  EXPECT_TRUE(Has(r, "尝试2次无法从SDK获取设备语言"));
+  EXPECT_TRUE(Has(r, "[demo] language en"));
+  EXPECT_TRUE(Has(r, "[demo] ready"));
+}
+
+TEST_F(PhoneCommandTest, AComponentWithoutALibraryFailsTheStartUpAndTheLaunchGoesOn) {
+  Install();
+  const auto r = RunPhone(R"({"components": [{"tag": "ZQSDK_Common", "version": "0.2.4.0"},
+                                             {"tag": "ZQSDK_Engine", "version": "0.1.2.0"},
+                                             {"tag": "ZQSDK_Nope", "version": "1.0.0.0"}],
+                              "info": {"lan": "en", "device_id": "d-8"}})");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(Has(r, "组件库：ZQSDK_Nope初始化失败.. error:未能找到ZQSDK_Package.ZQSDK_NopeLib")) << r.output;
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 51}));
+  EXPECT_TRUE(Has(r, "[demo] ready"));
+}
+
+TEST_F(PhoneCommandTest, ABadProfileIsRefusedNamingItsField) {
+  Install();
+  const auto r = RunPhone(R"({"rules": [{"request": "sys/info", "delay": -1}]})");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(Has(r, "profile.json: field rules[0].delay: ")) << r.output;
+}
+
+// A device language that is never answered holds the launch at its language step, as the
+// shell sets no time limit; the frames go on and nothing fails.
+TEST_F(LaunchFlowsTest, UnansweredLanguageQueryHoldsTheLaunchWithoutFailing) {
+  Install();
+  options.platform = "android";
+  options.select = 1;
+  options.maxFrames = 300;
+  options.sdkProfile = (persistent / "silent.json").string();
+  t7demo::WriteText(options.sdkProfile, R"({"rules": [{"request": "sys/info", "tag": "lan", "answer": "none"}]})");
+  const auto r = Boot();
+  EXPECT_EQ(r.steps.back(), 70);
+  EXPECT_EQ(StepsIn(r, 70, 72), Steps{70});
+  EXPECT_FALSE(r.entryScriptStarted);
   EXPECT_EQ(r.exitCode, 0);
 }
 

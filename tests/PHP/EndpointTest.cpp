@@ -261,10 +261,17 @@ TEST_P(EndpointTest, APlatformIdCannotLeaveItsDirectory) {
   Publish("cdn/area_map/a/b", R"({"default":1})");
   const std::size_t before = Requests().size();
   EXPECT_FALSE(Await(PHP_AreaMap::Query()));
-  // The server logs a request once it has answered it, a moment after the client saw it.
-  ASSERT_TRUE(WaitForRequests(before + 1));
-  const auto requests = Requests();
-  EXPECT_EQ(requests[before].rfind("GET /cdn/area_map/a%2Fb%3Fc/latest.txt?t=", 0), 0u) << requests[before];
+  // The server logs a request once it has answered it, a moment after the client saw it,
+  // and an earlier request's line may land after `before` was counted.
+  const std::string wanted = "GET /cdn/area_map/a%2Fb%3Fc/latest.txt?t=";
+  auto seen = [&] {
+    for (const auto& r : Requests())
+      if (r.rfind(wanted, 0) == 0) return true;
+    return false;
+  };
+  for (std::size_t n = before + 1; !seen() && WaitForRequests(n); ++n) {
+  }
+  EXPECT_TRUE(seen()) << ::testing::PrintToString(Requests());
 }
 
 TEST_P(EndpointTest, LoginServerWithStandbyAddresses) {

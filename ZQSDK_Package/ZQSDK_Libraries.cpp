@@ -1,0 +1,73 @@
+// The classes and operations that names built at run time reach.
+#include <any>
+
+#include "ZQSDK_Package/ZQSDK_BasicLib.h"
+#include "ZQSDK_Package/ZQSDK_MethodUtil.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
+#include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
+
+namespace ZQSDK_Package {
+namespace {
+
+template <class T>
+const T& ArgAs(const std::any* arg, const char* op) {
+  if (!arg) throw std::invalid_argument(std::string(op) + " takes an argument");
+  if (const T* v = std::any_cast<T>(arg)) return *v;
+  throw std::invalid_argument(std::string(op) + ": the argument is of the wrong type");
+}
+
+ZQSDK_TextCallback TextTo(ZQSDK_AnyCallback done) {
+  return [done](const std::string& text) {
+    if (done) done(std::any(text));
+  };
+}
+
+template <class T>
+ZQSDK_ModelCallback<T> ModelTo(ZQSDK_AnyCallback done) {
+  return [done](const std::optional<T>& r) {
+    if (done) done(std::any(r.value_or(T{})));
+  };
+}
+
+}  // namespace
+
+void ZQSDK_RegisterBuiltLibraries(ZQSDK_MethodRegistry& registry) {
+  using B = ZQSDK_BasicLib;
+  auto& basic = registry.Class("ZQSDK_Package.ZQSDK_BasicLib");
+  basic["zq_initSDK"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) { B::zq_initSDK(TextTo(s), f); };
+  basic["zq_componentInfo"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::zq_componentInfo(ModelTo<ZQSDK_Basic_2Engine_zq_componentInfo>(s), f);
+  };
+  basic["sys_info"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_info(ArgAs<std::string>(a, "sys_info"), TextTo(s), f);
+  };
+  basic["sys_version"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_version(ArgAs<std::string>(a, "sys_version"), ModelTo<ZQSDK_Version_Model>(s), f);
+  };
+  basic["sys_appStore"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_appStore(ArgAs<std::string>(a, "sys_appStore"), TextTo(s), f);
+  };
+  basic["sys_vibrator"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_vibrator(ArgAs<std::int64_t>(a, "sys_vibrator"), TextTo(s), f);
+  };
+  basic["sys_zqAdfrom"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_zqAdfrom(ModelTo<ZQSDK_Basic_2Engine_sys_zqAdfrom>(s), f);
+  };
+  basic["sys_appReview"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) { B::sys_appReview(TextTo(s), f); };
+  basic["sys_openUrl"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    B::sys_openUrl(ArgAs<std::string>(a, "sys_openUrl"), TextTo(s), f);
+  };
+  basic["sys_appQuit"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) { B::sys_appQuit(TextTo(s), f); };
+
+  // The business gate has no operation reached by name, and no "init": it decides on its
+  // first check.
+  registry.Class("ZQSDK_Package.ZQSDK_BusinessLib");
+
+  auto& trace = registry.Class("ZQSDK_Package.ZQSDK_PhpApiCommonLib_Trace");
+  trace["trace_gameStep"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    ZQSDK_PhpApiCommonLib_Trace::trace_gameStep(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameStep>(a, "trace_gameStep"),
+                                                TextTo(s), f);
+  };
+}
+
+}  // namespace ZQSDK_Package

@@ -1,0 +1,6 @@
+// Unsolicited errors ("onZQPhoneError", "onZQSDKError").
+#include "fuzz/ZQSDK/SdkFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return sdkfuzz::OneInput(data, size, [](const std::string& t) { ZQSDK_Package::ZQSDK_MainMono::dealZQSDKError(t); });
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the desktop native layer answers, read from a JSON profile:
+//
+//   {
+//     "components": [{"tag": "ZQSDK_Common", "version": "0.2.4.0", "status": "1"}, ...],
+//     "info":       {"lan": "en", "device_id": "desktop-0001"},     "sys"/"info" by tag
+//     "results":    {"zq/initSDK": "ok", "sys/appStore": "opened"},  text results by request
+//     "rules": [{"request": "sys/info", "tag": "lan",                what to do instead
+//                "result": "ru" | {...}, "fail": {"code": 7, "message": "no"},
+//                "delay": 3, "answer": "once" | "none" | "twice"}]
+//   }
+//
+// Every member is optional. "components" is what "zq"/"componentInfo" lists, and "sys"/
+// "version" answers a tag with the version given there. A rule matches its request (and,
+// when it names one, the request's "tag" argument); the first that matches decides: its
+// result or failure, the frames before the answer (at least 1), and whether the answer
+// comes once, never or twice. A request no rule takes gets the profile's answer on the
+// next frame. A profile that does not read is a ProfileError naming the file and field.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Tools::NativeSdk {
+
+class ProfileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Component {
+  std::string tag, version, status, mark, mark2, mark3;
+};
+
+enum class AnswerCount { Once, None, Twice };
+
+struct Rule {
+  std::string mainOrder, subOrder;
+  std::optional<std::string> tag;
+  std::optional<std::string> result;  // a text, or the JSON text of an object given
+  std::optional<std::int32_t> failCode;
+  std::string failMessage;
+  int delay = 1;
+  AnswerCount answer = AnswerCount::Once;
+};
+
+struct Profile {
+  std::vector<Component> components;
+  std::vector<std::pair<std::string, std::string>> info;     // tag -> text
+  std::vector<std::pair<std::string, std::string>> results;  // "main/sub" -> text
+  std::vector<Rule> rules;
+
+  // `origin` names the source in errors ("FILE: field rules[1].delay: ...").
+  static Profile Parse(const std::string& text, const std::string& origin);
+  static Profile Load(const std::string& path);
+
+  const std::string* Info(const std::string& tag) const;
+  const std::string* Result(const std::string& request) const;
+  const Component* FindComponent(const std::string& tag) const;
+  const Rule* Match(const std::string& mainOrder, const std::string& subOrder, const std::string* tag) const;
+};
+
+}  // namespace Tools::NativeSdk
