@@ -60,6 +60,7 @@ const Call kCalls[] = {
     {"DownloadTask.Start file address",
      "T7Framework.Network.DownloadTask.Create('file://' .. P .. '/kept.txt', persistent .. '/got.txt', nil, nil, nil):Start()"},
     {"NetworkHelper.Get file address", "T7Framework.Network.NetworkHelper.Get('file://' .. P .. '/kept.txt')"},
+    {"NetworkHelper.IsExist short file address", "T7Framework.Network.NetworkHelper.IsExist('file:' .. P .. '/kept.txt', 100)"},
     {"CopyFileFromStreamingToPersistent target",
      "T7Framework.Asset.AssetVersionManager.Instance:CopyFileFromStreamingToPersistent(P .. '/kept.txt', streaming .. '/p.txt')"},
     {"CopyFileFromStreamingToPersistent source",
