@@ -19,7 +19,8 @@ void StartChecked(DownloadTask& t) {
   if (t.mInfo) {
     constexpr std::string_view what = "DownloadTask.Start";
     // An empty one is Start's own error to report.
-    for (const std::string* path : {&t.mInfo->LocalPath, &t.mInfo->TempPath()})
+    const DownloadInfo& info = *t.mInfo;
+    for (const std::string* path : {&info.LocalPath, &info.TempPath()})
       if (!path->empty()) Engine::CheckScriptPath(what, *path, Engine::ScriptAccess::Write);
     Engine::Net::CheckScriptAddress(what, t.mInfo->RemoteUrl, Engine::Net::BareAddress::Network);
   }
