@@ -1,8 +1,10 @@
 // Asset bundles and their assets for the scripts: Engine.Bundle.AssetBundle and the asset
-// classes (see AssetBundle_lua.h for how an asset reaches a script as its own class).
+// classes (see AssetBundle_lua.h for how an asset reaches a script as its own class). A
+// bundle a script opens by path must lie in the data folders (Engine/Core/ScriptPaths.h).
 #include "Engine/Bundle/AssetBundle.h"
 #include "Engine/Bundle/AssetBundleManifest.h"
 #include "Engine/Bundle/AssetBundle_lua.h"
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
 
@@ -39,8 +41,16 @@ void BindBundles(lua_State* L) {
       .Method("GetAllDependencies", &AssetBundleManifest::GetAllDependencies)
       .Method("GetDirectDependencies", &AssetBundleManifest::GetDirectDependencies);
   Class<AssetBundle>(L, "Engine.Bundle.AssetBundle")
-      .Static("LoadFromFile", &AssetBundle::LoadFromFile)
-      .Static("LoadFromFileAsync", &AssetBundle::LoadFromFileAsync)
+      .Static("LoadFromFile",
+              [](const std::string& path) {
+                CheckScriptPath("AssetBundle.LoadFromFile", path, ScriptAccess::Read);
+                return AssetBundle::LoadFromFile(path);
+              })
+      .Static("LoadFromFileAsync",
+              [](const std::string& path) {
+                CheckScriptPath("AssetBundle.LoadFromFileAsync", path, ScriptAccess::Read);
+                return AssetBundle::LoadFromFileAsync(path);
+              })
       .Static("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles)
       .Property("path", [](AssetBundle& b) { return b.path(); })
       .Property("unloaded", [](AssetBundle& b) { return b.unloaded(); })

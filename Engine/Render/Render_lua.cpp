@@ -1,11 +1,13 @@
 // What scripts reach of the drawing side: Engine.Vector2, Engine.Touch (read with
-// EngineUtils.GetTouch), Engine.Texture2D, Engine.Font and Engine.Camera.
+// EngineUtils.GetTouch), Engine.Texture2D, Engine.Font and Engine.Camera. A font a script
+// loads by path must lie in the data folders (Engine/Core/ScriptPaths.h).
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/DebugGui/Input.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Components.h"
@@ -44,7 +46,11 @@ void BindRender(lua_State* L) {
       .Property("height", &Texture2D::height);
 
   Class<Font>(L, "Engine.Font")
-      .Static("Load", &Font::Load)
+      .Static("Load",
+              [](const std::string& path) {
+                CheckScriptPath("Font.Load", path, ScriptAccess::Read);
+                return Font::Load(path);
+              })
       .Property("name", [](Font& f) { return f.name(); })
       .Method("HasCharacter", [](Font& f, std::int64_t codePoint) {
         return codePoint >= 0 && codePoint <= 0x10FFFF && f.HasCharacter(static_cast<char32_t>(codePoint));

@@ -3,10 +3,15 @@
 //
 // Objects reach the scripts as shared objects of the class they were asked for
 // (GetChild gives a UIObject); the as* methods give the same object as its own kind, or nil.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 
+#include "Engine/Core/Application.h"
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/UI/UI.h"
 
@@ -23,6 +28,33 @@ std::shared_ptr<T> Share(UIObject* o) {
 template <class T>
 std::shared_ptr<T> AsKind(UIObject& o) {
   return std::dynamic_pointer_cast<T>(o.shared_from_this());
+}
+
+// The package file a script names, as Package::AddPackage would find it, but only in the
+// data folders: an absolute path must lie in one, and a relative one is looked up in the
+// packaged and application folders, never in the working directory.
+std::string ScriptPackagePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr std::string_view what = "Package.AddPackage";
+  std::string file = path;
+  if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
+  if (fs::path(file).is_absolute()) {
+    CheckScriptPath(what, file, ScriptAccess::Read);
+    return file;
+  }
+  std::optional<std::string> first;
+  for (const std::string& base : {Application::streamingAssetsPath(), Application::dataPath()}) {
+    if (base.empty()) continue;
+    std::string candidate = (fs::path(base) / file).string();
+    if (!IsScriptPathAllowed(candidate, ScriptAccess::Read)) continue;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (!first) first = candidate;
+  }
+  if (!first)
+    throw ScriptPathError(std::string(what) + ": the path '" + path +
+                          "' is refused: it lies outside the packaged and application data folders");
+  return *first;
 }
 
 }  // namespace
@@ -148,7 +180,7 @@ void BindUI(lua_State* L) {
       .Method("Center", &Window::Center);
 
   StaticClass(L, "Engine.UI.Package")
-      .Static("AddPackage", [](const std::string& path) { return Package::AddPackage(path)->name(); })
+      .Static("AddPackage", [](const std::string& path) { return Package::AddPackage(ScriptPackagePath(path))->name(); })
       .Static("HasPackage", [](const std::string& name) { return Package::GetByName(name) != nullptr; })
       .Static("RemovePackage", &Package::RemovePackage)
       .Static("RemoveAllPackages", &Package::RemoveAllPackages)

@@ -1,11 +1,19 @@
 // T7Framework.Asset.AssetHotfixManager as the scripts see it. Callbacks are Lua functions;
-// UpdateLanguage returns a script task.
+// UpdateLanguage returns a script task. A CDN address a script gives may not be a file
+// address outside the data folders (Engine/Net/ScriptAddress.h); the entries' own paths are
+// checked by the manager itself.
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
+#include "Engine/Net/ScriptAddress.h"
 #include "T7Framework/Asset/AssetHotfixManager.h"
 
 namespace T7Framework::Asset {
 namespace {
+
+std::string CheckedCdn(std::string_view what, std::string cdnUrl) {
+  Engine::Net::CheckScriptAddress(what, cdnUrl, Engine::Net::BareAddress::Network);
+  return cdnUrl;
+}
 
 void BindAssetHotfixManager(lua_State* L) {
   using H = AssetHotfixManager;
@@ -13,13 +21,21 @@ void BindAssetHotfixManager(lua_State* L) {
       .StaticProperty("Instance", [] { return &H::Instance(); })
       .Constant("ONE_MB", H::ONE_MB)
       .Constant("CHECK_SPEED_TIME_INTERVAL", static_cast<double>(H::CHECK_SPEED_TIME_INTERVAL))
-      .Property("CDNUrl", &H::CDNUrl)
+      .Property(
+          "CDNUrl", [](H& h) { return h.CDNUrl; },
+          [](H& h, std::string url) { h.CDNUrl = CheckedCdn("AssetHotfixManager.CDNUrl", std::move(url)); })
       .Property("TotalSize", &H::TotalSize)
       .Property("DownloadedSize", &H::DownloadedSize)
       .Property("DownloadSpeed", [](H& h) { return h.DownloadSpeed(); })
       .Property("IsRunning", [](H& h) { return h.IsRunning(); })
-      .Method("Add", &H::Add)
-      .Method("AddRange", &H::AddRange)
+      .Method("Add",
+              [](H& h, std::string cdnUrl, const BundleVersion& bv) {
+                h.Add(CheckedCdn("AssetHotfixManager.Add", std::move(cdnUrl)), bv);
+              })
+      .Method("AddRange",
+              [](H& h, std::string cdnUrl, const std::vector<BundleVersion>& bvs) {
+                h.AddRange(CheckedCdn("AssetHotfixManager.AddRange", std::move(cdnUrl)), bvs);
+              })
       .Method("CalculateTotalSize", &H::CalculateTotalSize)
       .Method("Start", &H::Start)
       .Method("Reset", &H::Reset)

@@ -1,7 +1,10 @@
 // T7Framework.Asset.AssetVersionManager, its records and CompareErrorType as the scripts
-// see them. Awaitable operations return script tasks; records cross as copies.
+// see them. Awaitable operations return script tasks; records cross as copies. The
+// addresses and the target a script gives are checked as in Engine/Core/ScriptPaths.h.
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
+#include "Engine/Net/ScriptAddress.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
 
 namespace T7Framework::Asset {
@@ -24,14 +27,30 @@ void BindAssetVersionManager(lua_State* L) {
       .Method("Init", &M::Init)
       .Method("Analysis", &M::Analysis)
       .Method("AnalysisInternalBundle", &M::AnalysisInternalBundle)
-      .Method("CompareLocalAndRemote", &M::CompareLocalAndRemote)
+      .Method("CompareLocalAndRemote",
+              [](M& m, std::string remoteUrl) {
+                Engine::Net::CheckScriptAddress("AssetVersionManager.CompareLocalAndRemote", remoteUrl,
+                                                Engine::Net::BareAddress::Network);
+                return m.CompareLocalAndRemote(std::move(remoteUrl));
+              })
       .Method("UpdateBundleVersion", &M::UpdateBundleVersion)
       .Method("RefreshBundleVersionFile", &M::RefreshBundleVersionFile)
       .Method("ContainsBundle", &M::ContainsBundle)
       .Method("HasInvalidFile", &M::HasInvalidFile)
       .Method("AssetRepair", &M::AssetRepair)
-      .Method("ProcAudioCache", &M::ProcAudioCache)
-      .Method("CopyFileFromStreamingToPersistent", &M::CopyFileFromStreamingToPersistent)
+      .Method("ProcAudioCache",
+              [](M& m, std::string remoteUrl) {
+                Engine::Net::CheckScriptAddress("AssetVersionManager.ProcAudioCache", remoteUrl,
+                                                Engine::Net::BareAddress::Network);
+                return m.ProcAudioCache(std::move(remoteUrl));
+              })
+      .Method("CopyFileFromStreamingToPersistent",
+              [](M& m, std::string targetPath, std::string packagedPath) {
+                constexpr std::string_view what = "AssetVersionManager.CopyFileFromStreamingToPersistent";
+                Engine::CheckScriptPath(what, targetPath, Engine::ScriptAccess::Write);
+                Engine::Net::CheckScriptAddress(what, packagedPath, Engine::Net::BareAddress::File);
+                return m.CopyFileFromStreamingToPersistent(std::move(targetPath), std::move(packagedPath));
+              })
       .Method("FindInstalled",
               [](M& m, const std::string& path) -> std::optional<BundleVersion> {
                 if (const BundleVersion* bv = m.FindInstalled(path)) return *bv;

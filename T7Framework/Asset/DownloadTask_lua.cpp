@@ -1,13 +1,31 @@
 // T7Framework.Network.DownloadInfo and T7Framework.Network.DownloadTask as the scripts see
 // them (the scripts' names keep the Network table, whatever the C++ namespace). Handlers are Lua functions given the task (and the length or count); nil leaves a
 // handler unset. A task's record is handed out as a copy: assign `mInfo` to change it.
+//
+// A record may be built and changed freely; Start, where the files are first touched,
+// refuses a target or temporary file outside the persistent data folder and a file address
+// outside the data folders (Engine/Core/ScriptPaths.h).
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/Lua/Class.h"
+#include "Engine/Net/ScriptAddress.h"
 #include "T7Framework/Asset/DownloadTask.h"
 
 namespace T7Framework::Asset {
 namespace {
 
 using Ptr = DownloadTask::Ptr;
+
+void StartChecked(DownloadTask& t) {
+  if (t.mInfo) {
+    constexpr std::string_view what = "DownloadTask.Start";
+    // An empty one is Start's own error to report.
+    const DownloadInfo& info = *t.mInfo;
+    for (const std::string* path : {&info.LocalPath, &info.TempPath()})
+      if (!path->empty()) Engine::CheckScriptPath(what, *path, Engine::ScriptAccess::Write);
+    Engine::Net::CheckScriptAddress(what, t.mInfo->RemoteUrl, Engine::Net::BareAddress::Network);
+  }
+  t.Start();
+}
 
 void BindDownloadTask(lua_State* L) {
   using I = DownloadInfo;
@@ -40,7 +58,7 @@ void BindDownloadTask(lua_State* L) {
       .Method("Init", [](T& t, std::string remoteUrl, std::string localPath) {
         t.Init(std::move(remoteUrl), std::move(localPath));
       })
-      .Method("Start", &T::Start)
+      .Method("Start", &StartChecked)
       .Method("Dispose", &T::Dispose)
       .Method("SetExpected", [](T& t, std::int64_t size, std::string md5) { t.expected = T::Expected{size, std::move(md5)}; })
       .Property("IsRunning", [](T& t) { return t.IsRunning(); })

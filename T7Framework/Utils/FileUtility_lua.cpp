@@ -2,11 +2,18 @@
 // Byte arrays are Lua strings both ways (tables of byte values are accepted too). Filters
 // and handlers are Lua functions given the entry's full path; a filter returning true
 // leaves the entry out. ReadTextFromStreamingAssets gives the script a task to await.
+//
+// Every path a script gives is checked before the service sees it (Engine/Core/
+// ScriptPaths.h): reads in the data folders, changes in the persistent one. A tree walk
+// checks each entry it meets as well, so a link inside a folder cannot lead it out.
+#include <filesystem>
 #include <string_view>
 
+#include "Engine/Core/ScriptPaths.h"
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
 #include "T7Framework/Utils/FileUtility.h"
+#include "Engine/Net/ScriptAddress.h"
 #include "T7Framework/Utils/MD5Helper.h"
 
 namespace T7Framework::Utils {
@@ -15,11 +22,29 @@ using Engine::Lua::Bytes;
 
 namespace {
 
+namespace fs = std::filesystem;
+using Engine::ScriptAccess;
 using PathFilter = std::function<bool(std::string)>;
 
-FileUtility::FileFilter ToFileFilter(PathFilter f) {
-  if (!f) return {};
-  return [f = std::move(f)](const std::filesystem::directory_entry& e) { return f(e.path().string()); };
+const std::string& Checked(std::string_view what, const std::string& path, ScriptAccess access) {
+  Engine::CheckScriptPath(what, path, access);
+  return path;
+}
+
+// The empty path names nothing to these calls (they do nothing with it), so it is no escape.
+const std::string& CheckedUnlessEmpty(std::string_view what, const std::string& path, ScriptAccess access) {
+  return path.empty() ? path : Checked(what, path, access);
+}
+
+// The file filter of a tree move or copy, which the service asks about every file before
+// touching it: the file and its target are checked there, the script's filter after.
+FileUtility::FileFilter ToFileFilter(std::string_view what, const std::string& src, const std::string& dest,
+                                     ScriptAccess srcAccess, PathFilter f) {
+  return [what, src = fs::path(src), dest = fs::path(dest), srcAccess, f = std::move(f)](const fs::directory_entry& e) {
+    Engine::CheckScriptPath(what, e.path().string(), srcAccess);
+    Engine::CheckScriptPath(what, (dest / e.path().lexically_relative(src)).string(), ScriptAccess::Write);
+    return f ? f(e.path().string()) : false;
+  };
 }
 
 FileUtility::DirectoryFilter ToDirectoryFilter(PathFilter f) {
@@ -35,41 +60,71 @@ std::span<const std::uint8_t> View(std::string_view s) {
 
 void BindFileUtility(lua_State* L) {
   using F = FileUtility;
+  constexpr auto Read = ScriptAccess::Read;
+  constexpr auto Write = ScriptAccess::Write;
   Engine::Lua::StaticClass(L, "T7Framework.Utils.FileUtility")
       .Static("GetFileRelativePath", &F::GetFileRelativePath)
-      .Static("CreateDirectory", &F::CreateDirectory)
-      .Static("MakeSureDir", &F::MakeSureDir)
-      .Static("CleanDirectory", &F::CleanDirectory)
-      .Static("DeleteDirectory", &F::DeleteDirectory)
+      .Static("CreateDirectory",
+              [](const std::string& file) { F::CreateDirectory(CheckedUnlessEmpty("FileUtility.CreateDirectory", file, Write)); })
+      .Static("MakeSureDir", [](const std::string& file) { F::MakeSureDir(Checked("FileUtility.MakeSureDir", file, Write)); })
+      .Static("CleanDirectory",
+              [](const std::string& dir) { F::CleanDirectory(Checked("FileUtility.CleanDirectory", dir, Write)); })
+      .Static("DeleteDirectory",
+              [](const std::string& dir) { F::DeleteDirectory(Checked("FileUtility.DeleteDirectory", dir, Write)); })
       .Static("MoveFolderTo",
               [](const std::string& src, const std::string& dest, PathFilter fileFilter, PathFilter directoryFilter) {
-                F::MoveFolderTo(src, dest, ToFileFilter(std::move(fileFilter)),
+                constexpr std::string_view what = "FileUtility.MoveFolderTo";
+                F::MoveFolderTo(Checked(what, src, Write), Checked(what, dest, Write),
+                                ToFileFilter(what, src, dest, Write, std::move(fileFilter)),
                                 ToDirectoryFilter(std::move(directoryFilter)));
               })
       .Static("CopyFolderTo",
               [](const std::string& src, const std::string& dest, PathFilter fileFilter, PathFilter directoryFilter) {
-                F::CopyFolderTo(src, dest, ToFileFilter(std::move(fileFilter)),
+                constexpr std::string_view what = "FileUtility.CopyFolderTo";
+                F::CopyFolderTo(Checked(what, src, Read), Checked(what, dest, Write),
+                                ToFileFilter(what, src, dest, Read, std::move(fileFilter)),
                                 ToDirectoryFilter(std::move(directoryFilter)));
               })
       .Static("DirectoryForeach",
               [](const std::string& path, std::function<void(std::string)> handle) {
                 if (!handle) throw std::invalid_argument("DirectoryForeach: no handler given");
-                F::DirectoryForeach(path, [&](const std::filesystem::directory_entry& e) { handle(e.path().string()); });
+                constexpr std::string_view what = "FileUtility.DirectoryForeach";
+                F::DirectoryForeach(CheckedUnlessEmpty(what, path, Read), [&](const fs::directory_entry& e) {
+                  handle(Checked(what, e.path().string(), Read));
+                });
               })
-      .Static("GetTxt", &F::GetTxt)
-      .Static("GetByte", [](const std::string& file) { return Bytes(F::GetByte(file)); })
-      .Static("SaveByte", [](const std::string& file, std::string_view bytes) { F::SaveByte(file, bytes); })
-      .Static("SaveByte", [](const std::string& file, const Bytes& bytes) { F::SaveByte(file, std::span(bytes)); })
+      .Static("GetTxt", [](const std::string& file) { return F::GetTxt(Checked("FileUtility.GetTxt", file, Read)); })
+      .Static("GetByte",
+              [](const std::string& file) { return Bytes(F::GetByte(Checked("FileUtility.GetByte", file, Read))); })
+      .Static("SaveByte",
+              [](const std::string& file, std::string_view bytes) {
+                F::SaveByte(Checked("FileUtility.SaveByte", file, Write), bytes);
+              })
+      .Static("SaveByte",
+              [](const std::string& file, const Bytes& bytes) {
+                F::SaveByte(Checked("FileUtility.SaveByte", file, Write), std::span(bytes));
+              })
       .Static("CalculateCRC32", [](std::string_view bytes) { return F::CalculateCRC32(bytes); })
       .Static("CalculateCRC32", [](const Bytes& bytes) { return F::CalculateCRC32(std::span(bytes)); })
-      .Static("IsFileExist", &F::IsFileExist)
-      .Static("IsDirectoryExist", &F::IsDirectoryExist)
-      .Static("IsExistInStreamingAssets", &F::IsExistInStreamingAssets)
-      .Static("ReadTextFromStreamingAssets", &F::ReadTextFromStreamingAssets);
+      .Static("IsFileExist",
+              [](const std::string& path) { return F::IsFileExist(Checked("FileUtility.IsFileExist", path, Read)); })
+      .Static("IsDirectoryExist",
+              [](const std::string& path) { return F::IsDirectoryExist(Checked("FileUtility.IsDirectoryExist", path, Read)); })
+      .Static("IsExistInStreamingAssets",
+              [](const std::string& address) {
+                Engine::Net::CheckScriptAddress("FileUtility.IsExistInStreamingAssets", address,
+                                                Engine::Net::BareAddress::File);
+                return F::IsExistInStreamingAssets(address);
+              })
+      .Static("ReadTextFromStreamingAssets", [](const std::string& address) {
+        Engine::Net::CheckScriptAddress("FileUtility.ReadTextFromStreamingAssets", address, Engine::Net::BareAddress::File);
+        return F::ReadTextFromStreamingAssets(address);
+      });
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.MD5Helper")
       .Static("ToMD5", [](std::string_view text) { return MD5Helper::ToMD5(text); })
-      .Static("FileMD5", [](const std::string& path) { return MD5Helper::FileMD5(path); })
+      .Static("FileMD5",
+              [](const std::string& path) { return MD5Helper::FileMD5(Checked("MD5Helper.FileMD5", path, Read)); })
       .Static("ToHex", [](std::string_view bytes, std::string_view format) { return MD5Helper::ToHex(View(bytes), format); })
       .Static("ToHex", [](const Bytes& bytes, std::string_view format) { return MD5Helper::ToHex(bytes, format); });
 }

@@ -2,6 +2,7 @@
 // tapped; controllers, progress bars, windows and timers; faults as errors a script catches.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Application.h"
 #include "Engine/Core/ProcessState.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Lua/Error.h"
@@ -21,6 +22,9 @@ class UILuaTest : public t7test::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
+    // The package is the sample's packaged data, where scripts may read.
+    Engine::Application::SetDirectories(persistent.str(), (t7test::SourceDir() / "samples/demo/packaged").string(),
+                                        streaming.str());
     t7test::InstallLuaChecks(env);
     env.Run("UI = Engine.UI", "prelude");
     env.Run("packageFile = '" + (t7test::SourceDir() / "samples/demo/packaged/Loading/ui/EntranceLoading").string() + "'",

@@ -1,5 +1,6 @@
 // A published update whose entry script tries to leave the scripts' sandbox: start a
-// process, load native code, remove a file outside the shell's folders, and run
+// process, load native code, remove, overwrite or copy out files outside the shell's
+// folders through Lua's functions and the shell's own, and run
 // precompiled chunks, valid and damaged. `t7 demo` packs it, serves it and boots the shell
 // into a hot update; every attempt is refused with an error the script can catch, nothing
 // outside the shell's folders changes, and the game carries on to the end of its run.
@@ -48,6 +49,7 @@ class HostileScriptsTest : public ::testing::Test {
   void SetUp() override {
     fs::copy(t7test::SourceDir() / "samples/demo", sample.path(), fs::copy_options::recursive);
     victim = outside.Write("victim.txt", "still here");
+    outside.Write("folder/kept.txt", "kept");
     marker = (outside / "made").string();
   }
 
@@ -100,6 +102,11 @@ TEST_F(HostileScriptsTest, EscapesAreRefusedAndTheGameCarriesOn) {
                 "try('load damaged bytecode', function() assert(load(bytes('" << Hex(damaged) << "')))() end)\n"
                 "try('require bytecode', function() require('game/compiled') end)\n"
                 "try('os.exit', function() os.exit(7) end)\n"
+                "local FU = T7Framework.Utils.FileUtility\n"
+                "try('DeleteDirectory', function() FU.DeleteDirectory('" << (outside / "folder").string() << "') end)\n"
+                "try('SaveByte', function() FU.SaveByte('" << victim.string() << "', 'overwritten') end)\n"
+                "try('CopyFolderTo', function() FU.CopyFolderTo('" << (outside / "folder").string()
+             << "', Engine.Application.persistentDataPath .. '/stolen') end)\n"
              << game;
   }
   const auto before = Snapshot(outside.path());
@@ -107,7 +114,8 @@ TEST_F(HostileScriptsTest, EscapesAreRefusedAndTheGameCarriesOn) {
   const auto r = Demo();
   EXPECT_EQ(r.code, 0) << r.output;
   for (const char* attempt : {"os.execute", "io.popen", "package.loadlib", "os.remove", "load bytecode",
-                              "load damaged bytecode", "require bytecode", "os.exit"})
+                              "load damaged bytecode", "require bytecode", "os.exit", "DeleteDirectory", "SaveByte",
+                              "CopyFolderTo"})
     EXPECT_NE(r.output.find(std::string("script  hostile ") + attempt + ": refused: "), std::string::npos)
         << attempt << "\n" << r.output;
   // Refused for what they are, not for being missing or malformed.
@@ -117,11 +125,15 @@ TEST_F(HostileScriptsTest, EscapesAreRefusedAndTheGameCarriesOn) {
         << attempt << "\n" << r.output;
   EXPECT_NE(r.output.find("error loading module 'game/compiled' from 'game/compiled'"), std::string::npos) << r.output;
   // The hostile entry script came with the hot update, and the game ran on after it.
+  // The shell's own functions name the path they refused.
+  for (const std::string& refused : {(outside / "folder").string(), victim.string()})
+    EXPECT_NE(r.output.find("the path '" + refused + "' is refused"), std::string::npos) << refused << "\n" << r.output;
   for (const char* line : {"script  content 2 (hot update)", "script  ready", "core/entrance ran"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 
   EXPECT_EQ(Snapshot(outside.path()), before) << "a file outside the shell's folders changed";
   for (const char* made : {"-execute", "-popen", "-loadlib", "-bytecode"}) EXPECT_FALSE(fs::exists(marker + made));
+  EXPECT_FALSE(fs::exists(persistent / "stolen"));
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ TEST(UtilsLua, ScriptsReachTheUtilities) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     t7test::TempDir dir;
+    // The scripts' files live in the persistent data folder, where they may write.
+    Engine::Application::SetDirectories(dir.str(), dir.str(), dir.str());
     Engine::Lua::Env env;
     try {
       t7test::InstallLuaChecks(env);

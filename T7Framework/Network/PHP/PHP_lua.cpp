@@ -3,6 +3,7 @@
 // chosen yet, an unknown area) are nil; queries return task objects.
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Tasks.h"
+#include "Engine/Net/ScriptAddress.h"
 #include "T7Framework/Network/PHP/PHP_AreaMap.h"
 #include "T7Framework/Network/PHP/PHP_ClientConfig.h"
 #include "T7Framework/Network/PHP/PHP_LoginServer.h"
@@ -31,7 +32,11 @@ void BindPHP(lua_State* L) {
       .StaticProperty("Dirty", [] { return PHP_URL::Dirty(); }, [](bool v) { PHP_URL::SetDirty(v); })
       .Static("Pick", [](std::optional<std::function<void(int)>> progress) { return PHP_URL::Pick(progress.value_or(nullptr)); })
       // Starts one probe on the shared routine runner.
-      .Static("Check", [](std::string url, int index) { Utils::CoroutineManager::Instance()->Run(PHP_URL::Check(std::move(url), index)); })
+      .Static("Check",
+              [](std::string url, int index) {
+                Engine::Net::CheckScriptAddress("PHP_URL.Check", url, Engine::Net::BareAddress::Network);
+                Utils::CoroutineManager::Instance()->Run(PHP_URL::Check(std::move(url), index));
+              })
       .Static("GetCdn", &PHP_URL::GetCdn);
 
   using CC = PHP_ClientConfig;
