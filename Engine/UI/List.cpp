@@ -275,7 +275,9 @@ void List::Layout() {
     if (layout == ListLayoutType::SingleRow) c->SetXY(index * step, c->pivotAsAnchor() ? c->y() : 0);
     else c->SetXY(c->pivotAsAnchor() ? c->x() : 0, index * step);
   }
-  float length = numItems_ > 0 ? numItems_ * step - (step - (layout == ListLayoutType::SingleRow ? itemSize_.x : itemSize_.y)) : 0;
+  bool row = layout == ListLayoutType::SingleRow;
+  Vector2 last = lastItemSize.value_or(itemSize_);
+  float length = numItems_ > 0 ? (numItems_ - 1) * step + (row ? last.x : last.y) : 0;
   if (layout == ListLayoutType::SingleRow) scroll_.SetContentSize(length, itemSize_.y);
   else scroll_.SetContentSize(itemSize_.x, length);
 }

@@ -11,6 +11,7 @@
 // (childrenOffset), and drawn clipped to the list's box.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -157,6 +158,8 @@ class List : public UIComponent {
   // The size every item has in the layout (virtual lists; the first item's otherwise).
   Vector2 itemSize() const { return itemSize_; }
   void SetItemSize(Vector2 size);
+  // The last item's size in the layout when it differs (a filler that fills the view).
+  std::optional<Vector2> lastItemSize;
 
   UIObject* AddItemFromPool(const std::string& url = "");
   std::shared_ptr<UIObject> GetFromPool(const std::string& url = "");

@@ -568,6 +568,7 @@ struct PackageBuilder {
       o = Make(kind);
       o->name = d.name;
       Apply(*o, d);
+      if (o->As<UIComponent>()) Construct(*o);  // a list
     } else if (!d.src.empty()) {
       const Package* from = &pkg;
       std::string item = d.src;

@@ -154,6 +154,8 @@ bool T7ScreenUtility::TrySetTitleLanguage(UIObject* obj, const std::string& _lan
     stored = result.empty() ? localized : result;
   }
   textObject->ApplyGears();
+  // A button's or label's own title is what its title object now shows.
+  if (auto* titled = obj->As<Engine::UI::TitledComponent>(); titled && textObject != obj) titled->SetTitle(textObject->text());
   return true;
 }
 
@@ -182,7 +184,10 @@ Package* T7ScreenUtility::Load(const std::string& _pkgName) {
   auto desc = assets->LoadBundle(descName);
   Engine::Bundle::AssetBundle::Ptr res;
   if (assets->HasBundle(resName)) res = assets->LoadBundle(resName);
-  if (!desc) return nullptr;
+  if (!desc) {
+    Utils::Log::E("UI package {0}: its bundle {1} cannot be opened", Engine::Args(_pkgName, descName));
+    return nullptr;
+  }
   auto read = [](const Engine::Bundle::AssetBundle::Ptr& bundle) -> Package::LoadFunc {
     return [bundle](const std::string& name) -> std::optional<std::string> {
       std::shared_ptr<Engine::Bundle::Asset> a;

@@ -78,15 +78,17 @@ void EffectList::SetNumItems(int n) {
     float H = list->height();
     viewNum = a > 0 ? static_cast<int>(std::ceil(H / a)) : 0;
     criterionRatio = H > 0 ? a * static_cast<float>(selectIndex) / H : 0;
-    lastFilling = {item.x, a - (a * static_cast<float>(viewNum + 1) - H)};
+    // The last filler fills what the view has left; the difference is taken as a length.
+    lastFilling = {item.x, std::fabs(a - (a * static_cast<float>(viewNum + 1) - H))};
   } else {
     float cell = item.x + list->columnGap;
     float W = list->scrollPane().viewWidth() + list->margin.left;
     int k = cell > 0 ? static_cast<int>(std::ceil(W / cell)) : 0;
     viewNum = k - 1;
     criterionRatio = W > 0 ? (cell * static_cast<float>(selectIndex + 1) - 0.5f * cell) / W : 0;
-    lastFilling = {cell * static_cast<float>(k - 1) - W - list->margin.left, item.y};
+    lastFilling = {std::fabs(cell * static_cast<float>(k - 1) - W - list->margin.left), item.y};
   }
+  list->lastItemSize = lastFilling;
   list->SetNumItems(viewNum + n);
   list->EnsureBoundsCorrect();
   ListScroll();
@@ -161,6 +163,7 @@ void EffectList::Release() {
   if (!list) return;
   list->itemPool().initCallbacks.Clear();
   list->margin = {};
+  list->lastItemSize.reset();
   curSelectObj = nullptr;
   curSelectIndex = 0;
 }
