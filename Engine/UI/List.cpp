@@ -296,7 +296,8 @@ void List::RefreshVirtual() {
     float pos = row ? scroll_.posX() : scroll_.posY();
     float view = row ? scroll_.viewWidth() : scroll_.viewHeight();
     first = std::clamp(static_cast<int>(std::floor(std::max(0.f, pos) / step)), 0, numItems_ - 1);
-    last = std::clamp(static_cast<int>(std::floor((pos + view) / step)), first, numItems_ - 1);
+    // An item starting exactly at the view's end is not in view.
+    last = std::clamp(static_cast<int>(std::ceil((pos + view) / step)) - 1, first, numItems_ - 1);
   }
   // Items that left the view go back to the pool.
   for (int ci = numChildren() - 1; ci >= 0; --ci) {
