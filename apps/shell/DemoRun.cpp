@@ -207,6 +207,7 @@ DemoResult RunDemo(const DemoOptions& options) {
   run.timeoutSeconds = options.timeoutSeconds;
   run.debugLog = options.debugLog;
   run.screenshot = options.screenshot;
+  run.screenshotOf = options.screenshotOf;
   try {
     result.report = t7app::RunGame(run);
   } catch (...) {

@@ -69,6 +69,7 @@ struct DemoOptions {
   std::string httpFaults;
   bool debugLog = false;
   std::string screenshot;  // as t7 run's --screenshot
+  std::string screenshotOf = "dialog";  // as t7 run's --screenshot-of
 };
 
 struct DemoResult {

@@ -28,6 +28,9 @@ struct RunOptions {
   // With a window: saves it as a PNG once the first confirm dialog has settled on screen,
   // then quits (exit code 0); a run that shows no dialog fails.
   std::string screenshot;
+  // What the picture waits for: "dialog" (the first confirm dialog) or "lobby" (the sample's
+  // lobby screen, once its carousel has settled).
+  std::string screenshotOf = "dialog";
 };
 
 // What a run went through, for summaries and tests.

@@ -28,6 +28,10 @@ void AddDemoCommand(CLI::App& app) {
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
   cmd->add_option("--screenshot", opts->screenshot,
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
+  cmd->add_option("--screenshot-of", opts->screenshotOf,
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
+      ->check(CLI::IsMember({"dialog", "lobby"}))
+      ->capture_default_str();
   cmd->add_option("--sample", opts->sample, "the sample game's sources (default: samples/demo of the source tree)");
   cmd->add_option("--work", opts->work, "where the packed sample is kept (default: demo/ in the build tree)");
   cmd->callback([opts] {

@@ -23,6 +23,10 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_flag("--debug-log", opts->debugLog, "switch on the on-screen log console and the protocol traffic view");
   cmd->add_option("--screenshot", opts->screenshot,
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
+  cmd->add_option("--screenshot-of", opts->screenshotOf,
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
+      ->check(CLI::IsMember({"dialog", "lobby"}))
+      ->capture_default_str();
   cmd->callback([opts] {
     try {
       auto report = t7app::RunGame(*opts);
