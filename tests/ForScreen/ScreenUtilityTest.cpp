@@ -265,8 +265,9 @@ TEST_F(ScreenUtilityTest, TitlesAreLocalizedPerComponentKind) {
     std::string before = o->text();
     EXPECT_EQ(T7ScreenUtility::TrySetTitleLanguage(o, c.key), c.localized) << c.child;
     EXPECT_EQ(o->text(), c.localized ? std::string(c.text) : before) << c.child;
-    if (auto* t = o->As<TitledComponent>(); t && t->GetTextField())
+    if (auto* t = o->As<TitledComponent>(); t && t->GetTextField()) {
       EXPECT_EQ(t->GetTextField()->text(), o->text()) << c.child << ": the title object shows the title";
+    }
   }
   EXPECT_FALSE(T7ScreenUtility::TrySetTitleLanguage(nullptr, "btn_go"));
 }
