@@ -4,6 +4,11 @@
 #include "Engine/UI/UI.h"
 #include "T7Framework/ForScreen/DissolveFilter.h"
 #include "T7Framework/ForScreen/GoWrapperMaterialsManager.h"
+#include "T7Framework/ForScreen/ScreenImageDissolve.h"
+#include "Engine/Core/Application.h"
+#include "Engine/UI/Panel.h"
+#include <filesystem>
+#include <fstream>
 #include "tests/ForScreen/ScreenAssetsFake.h"
 #include "tests/support/EngineFixture.h"
 
@@ -169,6 +174,39 @@ TEST_F(DissolveTest, AmountIsClamped) {
   EXPECT_EQ(f.Amount(), 1);
   f.SetAmount(-1);
   EXPECT_EQ(*Mat()->GetFloat("_Amount"), 0);
+}
+
+TEST_F(DissolveTest, PanelComponentPreparesDependenciesAndDropsTheFilterWhenSwitchedOff) {
+  namespace fs = std::filesystem;
+  fs::create_directories(streaming / "Assets/PackAssets/internal/ui");
+  std::ofstream(streaming / "Assets/PackAssets/internal/ui/Shared.json")
+      << R"({"name": "Shared", "components": {"X": {"size": [1, 1]}}})";
+  Engine::Application::SetDirectories(persistent.str(), streaming.str(), persistent.str());
+  Package::AddPackageFromText(
+      R"({"name": "Panel", "dependencies": [{"name": "Shared"}, {"name": "Gone"}], "components": {"P": {"size": [10, 10]}}})",
+      "panel");
+
+  auto* go = Engine::Scene::Active().CreateObject("panel");
+  go->SetActive(false);
+  auto* panel = go->AddComponent<UIPanel>();
+  panel->packageName = "Panel";
+  panel->ui = target;
+  auto* dissolve = go->AddComponent<T7Framework::ForScreen::ScreenImageDissolve>();
+  go->SetActive(true);
+  EXPECT_EQ(dissolve->uiPanel, panel);
+  EXPECT_FALSE(dissolve->inited);
+  Frames(1);
+  EXPECT_TRUE(dissolve->inited);
+  EXPECT_NE(Package::GetByName("Shared"), nullptr);
+  int errors = 0;
+  for (auto& l : logs)
+    if (l.type == Engine::LogType::Error && l.condition.find("Gone") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1) << "a missing dependency is logged, the others added";
+
+  DissolveFilter::Enable(target.get(), 1, nullptr, nullptr);
+  dissolve->setEnabled(false);
+  EXPECT_TRUE(DissolveFilter::cache.empty());
+  EXPECT_FALSE(target->displayObject().paintingMode());
 }
 
 }  // namespace
