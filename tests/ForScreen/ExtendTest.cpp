@@ -52,6 +52,8 @@ const char* kExt = R"({
       {"type": "list", "name": "list", "size": [1000, 200], "layout": "row"}]},
     "Screen": {"size": [1280, 720], "children": [
       {"type": "list", "name": "servers", "size": [300, 400], "defaultItem": "ui://Ext/Cell"},
+      {"type": "list", "name": "news", "size": [300, 200], "defaultItem": "ui://Ext/Cell", "virtual": true,
+       "header": "ui://uhcymohrh01"},
       {"type": "component", "name": "areas", "src": "Carousel", "xy": [0, 450]}]}
   }
 })";
@@ -230,6 +232,30 @@ TEST_F(CarouselTest, SettingTheCurrentSelectionReportsWithoutScrolling) {
   EXPECT_EQ(areas->curSelect(), 0);
   EXPECT_EQ(areas->curSelectObj, nullptr);
   EXPECT_FLOAT_EQ(areas->list->margin.left, 0);
+}
+
+TEST_F(ExtendTest, PullingAListDownPastItsTopMakesItsHeaderReady) {
+  auto* news = screen->GetChild<Extend::List>("news");
+  ASSERT_NE(news, nullptr);
+  auto* head = dynamic_cast<Extend::Header*>(news->scrollPane().header());
+  ASSERT_NE(head, nullptr) << "the header item is built as an Extend Header";
+  news->SetNumItems(10);
+  bool readyAtRelease = false;
+  news->scrollPane().onPullDownRelease.Add([&] { readyAtRelease = head->ReadyToRefresh(); });
+  news->scrollPane().BeginDrag();
+  news->scrollPane().Drag(0, 30);
+  EXPECT_TRUE(head->ReadyToRefresh());
+  news->scrollPane().EndDrag();
+  EXPECT_TRUE(readyAtRelease);
+  head->SetRefreshStatus(2);  // the scripts start refreshing
+  Frames(30);
+  EXPECT_EQ(head->c1->selectedIndex(), 2) << "shrinking back leaves the scripts' state";
+  head->SetRefreshStatus(0);
+  news->scrollPane().BeginDrag();
+  news->scrollPane().Drag(0, 30);
+  news->scrollPane().EndDrag();
+  Frames(30);
+  EXPECT_FALSE(head->ReadyToRefresh()) << "back to its designed height: idle";
 }
 
 TEST_F(ExtendTest, HeaderStatesFollowItsHeightUnlessTheScriptsSetThem) {
