@@ -5,7 +5,7 @@ namespace Engine::UI {
 void DisplayObject::EnterPaintingMode(int requesterFlag, Margin margin) {
   paintingFlags_ |= requesterFlag;
   margin_ = margin;
-  if (!painting_) painting_ = std::make_unique<NGraphics>();
+  if (!painting_) painting_ = std::make_unique<Graphics>();
   painting_->enabled = true;
 }
 

@@ -34,7 +34,7 @@ class LineMesh : public MeshFactory {
   float lineWidth = 2;
 };
 
-class NGraphics {
+class Graphics {
  public:
   std::shared_ptr<Material> material;
   std::shared_ptr<MeshFactory> meshFactory;
@@ -47,8 +47,8 @@ class NGraphics {
 
 class DisplayObject {
  public:
-  NGraphics& graphics() { return graphics_; }
-  const NGraphics& graphics() const { return graphics_; }
+  Graphics& graphics() { return graphics_; }
+  const Graphics& graphics() const { return graphics_; }
 
   void EnterPaintingMode(int requesterFlag, Margin margin);
   void LeavePaintingMode(int requesterFlag);
@@ -56,12 +56,12 @@ class DisplayObject {
   int paintingFlags() const { return paintingFlags_; }
   const Margin& paintingMargin() const { return margin_; }
   // Present from the first EnterPaintingMode on (kept, disabled, once the mode ends).
-  NGraphics* paintingGraphics() { return painting_.get(); }
-  const NGraphics* paintingGraphics() const { return painting_.get(); }
+  Graphics* paintingGraphics() { return painting_.get(); }
+  const Graphics* paintingGraphics() const { return painting_.get(); }
 
  private:
-  NGraphics graphics_;
-  std::unique_ptr<NGraphics> painting_;
+  Graphics graphics_;
+  std::unique_ptr<Graphics> painting_;
   int paintingFlags_ = 0;
   Margin margin_;
 };
@@ -77,7 +77,7 @@ struct ShaderConfig {
 };
 
 // One point of a path (a line mesh's, a motion path's).
-struct GPathPoint {
+struct PathPoint {
   Vector2 pos;
   enum class CurveType { Straight, CRSpline, Bezier } curveType = CurveType::Straight;
 };

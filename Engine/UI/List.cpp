@@ -17,11 +17,11 @@ std::string UrlFromSource(const UIObject& o) {
 }
 }  // namespace
 
-// ---- GObjectPool ----
+// ---- ItemPool ----
 
-GObjectPool::~GObjectPool() = default;
+ItemPool::~ItemPool() = default;
 
-std::shared_ptr<UIObject> GObjectPool::GetObject(const std::string& url) {
+std::shared_ptr<UIObject> ItemPool::GetObject(const std::string& url) {
   auto it = pool_.find(url);
   if (it == pool_.end() && !url.empty()) {
     // The same item named the other way ("ui://Pkg/Item" and "ui://<id><id>").
@@ -39,20 +39,20 @@ std::shared_ptr<UIObject> GObjectPool::GetObject(const std::string& url) {
   return o;
 }
 
-void GObjectPool::ReturnObject(std::shared_ptr<UIObject> obj) {
+void ItemPool::ReturnObject(std::shared_ptr<UIObject> obj) {
   if (!obj || obj->isDisposed()) return;
   obj->RemoveFromParent();
   pool_[UrlFromSource(*obj)].push_back(std::move(obj));
 }
 
-void GObjectPool::Clear() {
+void ItemPool::Clear() {
   auto all = std::move(pool_);
   pool_.clear();
   for (auto& [url, objects] : all)
     for (auto& o : objects) o->Dispose();
 }
 
-int GObjectPool::count() const {
+int ItemPool::count() const {
   int n = 0;
   for (auto& [url, objects] : pool_) n += static_cast<int>(objects.size());
   return n;
@@ -173,7 +173,7 @@ void ScrollPane::EndDrag() {
 
 // ---- List ----
 
-List::List() : pool_(std::make_unique<GObjectPool>()), scroll_(this) {
+List::List() : pool_(std::make_unique<ItemPool>()), scroll_(this) {
   clipping = true;
   scroll_.onPositionChanged = [this] {
     if (virtual_) RefreshVirtual();
@@ -189,7 +189,7 @@ List::List() : pool_(std::make_unique<GObjectPool>()), scroll_(this) {
 
 List::~List() = default;
 
-void List::SetItemPool(std::unique_ptr<GObjectPool> pool) {
+void List::SetItemPool(std::unique_ptr<ItemPool> pool) {
   if (pool_) pool_->Clear();
   pool_ = std::move(pool);
 }

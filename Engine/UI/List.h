@@ -53,9 +53,9 @@ class Delegate {
 
 // Objects by URL, kept for reuse. A take without a pooled object of that URL builds one and
 // runs the creation callbacks on it.
-class GObjectPool {
+class ItemPool {
  public:
-  virtual ~GObjectPool();
+  virtual ~ItemPool();
   Delegate<UIObject*> initCallbacks;
 
   virtual std::shared_ptr<UIObject> GetObject(const std::string& url);
@@ -147,8 +147,8 @@ class List : public UIComponent {
   // The URL of an item (empty: the default item).
   std::function<std::string(int)> itemProvider;
 
-  GObjectPool& itemPool() { return *pool_; }
-  void SetItemPool(std::unique_ptr<GObjectPool> pool);
+  ItemPool& itemPool() { return *pool_; }
+  void SetItemPool(std::unique_ptr<ItemPool> pool);
   ScrollPane& scrollPane() { return scroll_; }
 
   int numItems() const { return numItems_; }
@@ -189,7 +189,7 @@ class List : public UIComponent {
   std::string UrlOf(int index) const;
   void Layout();
   void RefreshVirtual();
-  std::unique_ptr<GObjectPool> pool_;
+  std::unique_ptr<ItemPool> pool_;
   ScrollPane scroll_;
   int numItems_ = 0;
   bool virtual_ = false;

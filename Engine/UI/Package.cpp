@@ -443,7 +443,7 @@ struct PackageBuilder {
     if (kind == "comboBox") return std::make_shared<ComboBox>();
     if (kind == "progressBar") return std::make_shared<ProgressBar>();
     if (kind == "list") {
-      if (auto make = ObjectFactory::ForList())
+      if (auto make = ItemClasses::ForList())
         if (auto o = make()) return o;
       return std::make_shared<List>();
     }
@@ -613,7 +613,7 @@ struct PackageBuilder {
       throw PackageError(fmt::format("UI package {}: component \"{}\" contains itself", pkg.name(), desc.name));
     InProgress guard(key);
     std::shared_ptr<UIObject> o;
-    if (auto make = ObjectFactory::ForItem(pkg.name(), desc.name)) o = make();
+    if (auto make = ItemClasses::ForItem(pkg.name(), desc.name)) o = make();
     if (!o) o = Make(kind);
     auto* c = o->As<UIComponent>();
     o->name = desc.name;
@@ -815,13 +815,13 @@ std::shared_ptr<UIObject> Package::CreateObjectFromURL(const std::string& url) {
   return CreateObject(found->first, found->second);
 }
 
-// ---- ObjectFactory ----
+// ---- ItemClasses ----
 
 namespace {
 struct FactoryState {
-  std::map<std::string, ObjectFactory::Creator> types;
-  std::map<std::string, ObjectFactory::Creator> items;  // by "ui://Package/Item"
-  ObjectFactory::Creator list;
+  std::map<std::string, ItemClasses::Creator> types;
+  std::map<std::string, ItemClasses::Creator> items;  // by "ui://Package/Item"
+  ItemClasses::Creator list;
 };
 FactoryState& Factory() {
   static auto* f = new FactoryState();
@@ -833,21 +833,21 @@ std::string CanonicalUrl(const std::string& url) {
 }
 }  // namespace
 
-void ObjectFactory::RegisterType(const std::string& typeName, Creator creator) {
+void ItemClasses::Register(const std::string& typeName, Creator creator) {
   Factory().types[typeName] = std::move(creator);
 }
-bool ObjectFactory::HasType(const std::string& typeName) { return Factory().types.count(typeName) > 0; }
-bool ObjectFactory::SetPackageItemExtension(const std::string& url, const std::string& typeName) {
+bool ItemClasses::Has(const std::string& typeName) { return Factory().types.count(typeName) > 0; }
+bool ItemClasses::SetForItem(const std::string& url, const std::string& typeName) {
   auto it = Factory().types.find(typeName);
   if (it == Factory().types.end()) return false;
   Factory().items[CanonicalUrl(url)] = it->second;
   return true;
 }
-void ObjectFactory::SetPackageItemExtension(const std::string& url, Creator creator) {
+void ItemClasses::SetForItem(const std::string& url, Creator creator) {
   Factory().items[CanonicalUrl(url)] = std::move(creator);
 }
-void ObjectFactory::SetListExtension(Creator creator) { Factory().list = std::move(creator); }
-ObjectFactory::Creator ObjectFactory::ForItem(const std::string& packageName, const std::string& itemName) {
+void ItemClasses::SetForLists(Creator creator) { Factory().list = std::move(creator); }
+ItemClasses::Creator ItemClasses::ForItem(const std::string& packageName, const std::string& itemName) {
   auto& items = Factory().items;
   if (items.empty()) return nullptr;
   auto it = items.find(Package::GetItemURL(packageName, itemName));
@@ -859,8 +859,8 @@ ObjectFactory::Creator ObjectFactory::ForItem(const std::string& packageName, co
   }
   return nullptr;
 }
-ObjectFactory::Creator ObjectFactory::ForList() { return Factory().list; }
-void ObjectFactory::Clear() {
+ItemClasses::Creator ItemClasses::ForList() { return Factory().list; }
+void ItemClasses::Clear() {
   Factory().items.clear();
   Factory().list = nullptr;
 }

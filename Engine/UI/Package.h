@@ -47,16 +47,16 @@ struct PackageHooks {
 // Classes of the application that back package items or every list: registered by name
 // (the name scripts use), then attached to an item URL. Building that item makes an object
 // of the class instead of the item's own kind.
-class ObjectFactory {
+class ItemClasses {
  public:
   using Creator = std::function<std::shared_ptr<UIComponent>()>;
-  static void RegisterType(const std::string& typeName, Creator creator);
-  static bool HasType(const std::string& typeName);
+  static void Register(const std::string& typeName, Creator creator);
+  static bool Has(const std::string& typeName);
   // False (and nothing set) when the type is not registered.
-  static bool SetPackageItemExtension(const std::string& url, const std::string& typeName);
-  static void SetPackageItemExtension(const std::string& url, Creator creator);
+  static bool SetForItem(const std::string& url, const std::string& typeName);
+  static void SetForItem(const std::string& url, Creator creator);
   // Every list read from a package is made by this (none: the toolkit's own List).
-  static void SetListExtension(Creator creator);
+  static void SetForLists(Creator creator);
   // The creator for an item, by either URL form, or none.
   static Creator ForItem(const std::string& packageName, const std::string& itemName);
   static Creator ForList();

@@ -142,7 +142,7 @@ void Root::ResetUi() {
   Root::Instance().ResetState();
   Package::RemoveAllPackages();
   Package::hooks() = PackageHooks{};
-  ObjectFactory::Clear();
+  ItemClasses::Clear();
   Tween::Clear();
   Timers::inst().Clear();
 }

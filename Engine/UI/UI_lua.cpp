@@ -198,13 +198,13 @@ void BindUI(lua_State* L) {
       .Property("lineWidth", [](LineMesh& m) { return m.lineWidth; }, [](LineMesh& m, float w) { m.lineWidth = w; })
       .Property("pointCount", [](LineMesh& m) { return static_cast<int>(m.path.size()); });
 
-  StaticClass(L, "Engine.UI.ObjectFactory")
-      .Static("SetPackageItemExtension", [](const std::string& url, const std::string& typeName) {
-        if (!ObjectFactory::HasType(typeName))
-          throw std::invalid_argument("ObjectFactory.SetPackageItemExtension: no class \"" + typeName + "\" is registered");
-        ObjectFactory::SetPackageItemExtension(url, typeName);
+  StaticClass(L, "Engine.UI.ItemClasses")
+      .Static("SetForItem", [](const std::string& url, const std::string& typeName) {
+        if (!ItemClasses::Has(typeName))
+          throw std::invalid_argument("ItemClasses.SetForItem: no class \"" + typeName + "\" is registered");
+        ItemClasses::SetForItem(url, typeName);
       })
-      .Static("HasType", &ObjectFactory::HasType);
+      .Static("Has", &ItemClasses::Has);
 
   StaticClass(L, "Engine.UI.Package")
       .Static("AddPackage", [](const std::string& path) { return Package::AddPackage(path)->name(); })

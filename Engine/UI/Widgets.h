@@ -133,7 +133,7 @@ struct UvRect {
 };
 
 // A texture as the UI shows it: the image and the part of it used.
-struct NTexture {
+struct UiTexture {
   std::shared_ptr<Texture2D> nativeTexture;
   UvRect uvRect;
 };
@@ -142,7 +142,7 @@ struct NTexture {
 class Loader : public UIComponent {
  public:
   // The picture shown, when one is loaded (none for components and unknown pictures).
-  std::shared_ptr<NTexture> texture;
+  std::shared_ptr<UiTexture> texture;
   const std::string& url() const { return url_; }
   // A component URL whose package is not loaded leaves the loader empty (the URL is kept).
   void SetURL(const std::string& url);

@@ -279,7 +279,7 @@ void T7ScreenUtility::DisableAlphaMask(Loader* loader) {
   }
 }
 
-Engine::UI::LineMesh* T7ScreenUtility::GetLineMesh(Engine::UI::NGraphics* graphics) {
+Engine::UI::LineMesh* T7ScreenUtility::GetLineMesh(Engine::UI::Graphics* graphics) {
   return graphics ? graphics->GetMeshFactory<Engine::UI::LineMesh>() : nullptr;
 }
 

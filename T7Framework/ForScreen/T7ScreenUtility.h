@@ -70,7 +70,7 @@ class T7ScreenUtility {
   static void EnableAlphaMask(Engine::UI::Loader* loader, bool _cloneMaterial);
   static void DisableAlphaMask(Engine::UI::Loader* loader);
 
-  static Engine::UI::LineMesh* GetLineMesh(Engine::UI::NGraphics* graphics);
+  static Engine::UI::LineMesh* GetLineMesh(Engine::UI::Graphics* graphics);
 
   // A material asset, read once and shared (never destroyed here); none when missing.
   static std::shared_ptr<Engine::Material> SharedMaterial(const std::string& fullName);

@@ -135,9 +135,9 @@ TEST_F(ListTest, ItemUrlsOfBothFormsAndExtensionClasses) {
   EXPECT_FALSE(Package::ResolveURL("ui:/Lists/Row"));
 
   struct Special : UIComponent {};
-  ObjectFactory::RegisterType("Test.Special", [] { return std::make_shared<Special>(); });
-  EXPECT_FALSE(ObjectFactory::SetPackageItemExtension("ui://ls01r1", "Test.Unknown"));
-  EXPECT_TRUE(ObjectFactory::SetPackageItemExtension("ui://ls01r1", "Test.Special"));
+  ItemClasses::Register("Test.Special", [] { return std::make_shared<Special>(); });
+  EXPECT_FALSE(ItemClasses::SetForItem("ui://ls01r1", "Test.Unknown"));
+  EXPECT_TRUE(ItemClasses::SetForItem("ui://ls01r1", "Test.Special"));
   auto row = Package::CreateObject("Lists", "Row");
   EXPECT_NE(dynamic_cast<Special*>(row.get()), nullptr);
   EXPECT_EQ(row->As<UIComponent>()->GetChild("label") != nullptr, true) << "the class gets the item's children";

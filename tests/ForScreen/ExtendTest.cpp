@@ -71,8 +71,8 @@ class ExtendTest : public t7test::EngineTest {
     };
     Extend::Utils::RegisterTypes();
     Package::AddPackageFromText(kExt, "ext");
-    ObjectFactory::SetPackageItemExtension("ui://Ext/Carousel", Extend::kEffectListType);
-    ObjectFactory::SetPackageItemExtension("ui://uhcymohrh01", Extend::kHeaderType);
+    ItemClasses::SetForItem("ui://Ext/Carousel", Extend::kEffectListType);
+    ItemClasses::SetForItem("ui://uhcymohrh01", Extend::kHeaderType);
     screen = std::static_pointer_cast<UIComponent>(Package::CreateObject("Ext", "Screen"));
     Root::Instance().AddChild(screen);
     servers = screen->GetChild<Extend::List>("servers");

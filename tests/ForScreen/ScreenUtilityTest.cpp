@@ -160,7 +160,7 @@ class AlphaMaskTest : public ScreenUtilityTest {
     ScreenUtilityTest::SetUp();
     assets->AddBundle("shaders", {{"AlphaMask.mat", R"({"shader": "UI/AlphaMask", "floats": {"_Cutoff": 0.5}})"}});
     loader = std::make_shared<Loader>();
-    loader->texture = std::make_shared<NTexture>();
+    loader->texture = std::make_shared<UiTexture>();
     loader->texture->uvRect = {0.25f, 0.5f, 0.5f, 0.25f};
   }
   Engine::Material* Painting() {

@@ -16,7 +16,7 @@ std::shared_ptr<Engine::UI::UIObject> ObjectPool::GetObject(const std::string& u
   int hook = initObjDelegate ? initCallbacks.Add(initObjDelegate) : 0;
   std::shared_ptr<Engine::UI::UIObject> obj;
   try {
-    obj = GObjectPool::GetObject(url);
+    obj = ItemPool::GetObject(url);
   } catch (...) {
     if (hook) initCallbacks.Remove(hook);
     throw;
@@ -31,11 +31,11 @@ void ObjectPool::ReturnObject(std::shared_ptr<Engine::UI::UIObject> obj) {
   if (!obj || obj->isDisposed()) return;
   Engine::UI::UIComponent* c = nullptr;
   if (Utils::CheckComponent(obj.get(), c)) T7ScreenUtility::OnRest(obj.get());
-  GObjectPool::ReturnObject(std::move(obj));
+  ItemPool::ReturnObject(std::move(obj));
 }
 
 void ObjectPool::Clear() {
-  GObjectPool::Clear();
+  ItemPool::Clear();
   initObjDelegate = nullptr;
 }
 

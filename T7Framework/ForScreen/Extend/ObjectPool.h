@@ -7,7 +7,7 @@
 
 namespace T7Framework::ForScreen::Extend {
 
-class ObjectPool : public Engine::UI::GObjectPool {
+class ObjectPool : public Engine::UI::ItemPool {
  public:
   ObjectPool();
   // Added to the creation callbacks around each take.

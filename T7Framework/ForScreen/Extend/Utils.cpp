@@ -18,10 +18,10 @@ std::any Utils::BindingOf(Engine::UI::UIObject* obj) {
 }
 
 void Utils::RegisterTypes() {
-  using Engine::UI::ObjectFactory;
-  ObjectFactory::SetListExtension([] { return std::make_shared<List>(); });
-  ObjectFactory::RegisterType(kEffectListType, [] { return std::make_shared<EffectList>(); });
-  ObjectFactory::RegisterType(kHeaderType, [] { return std::make_shared<Header>(); });
+  using Engine::UI::ItemClasses;
+  ItemClasses::SetForLists([] { return std::make_shared<List>(); });
+  ItemClasses::Register(kEffectListType, [] { return std::make_shared<EffectList>(); });
+  ItemClasses::Register(kHeaderType, [] { return std::make_shared<Header>(); });
 }
 
 }  // namespace T7Framework::ForScreen::Extend

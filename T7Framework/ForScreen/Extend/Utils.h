@@ -16,7 +16,7 @@ class Utils {
   static std::any BindingOf(Engine::UI::UIObject* obj);
 
   // Every list read from a package becomes an Extend List, and the effect list and the
-  // header are known to the toolkit by their script names (for SetPackageItemExtension).
+  // header are known to the toolkit by their script names (for SetForItem).
   static void RegisterTypes();
 };
 
