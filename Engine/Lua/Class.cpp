@@ -251,6 +251,8 @@ std::vector<BinderEntry>& Binders() {
   return binders;
 }
 
-AutoBind::AutoBind(const char* what, Binder binder) { Binders().push_back(BinderEntry{what, binder}); }
+AutoBind::AutoBind(const char* what, Binder binder, const char* after) {
+  Binders().push_back(BinderEntry{what, binder, after});
+}
 
 }  // namespace Engine::Lua

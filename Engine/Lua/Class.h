@@ -371,13 +371,16 @@ void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pa
 //   static Engine::Lua::AutoBind bind("ALProtocolBuf", [](lua_State* L) { ... });
 // and Env runs them all (in the order the program's files were initialised) when it is
 // created with bindings.
+// A binder whose classes derive from classes of another binder names that one in `after`;
+// Env then runs it later, whatever order the files were initialised in.
 using Binder = void (*)(lua_State* L);
 struct AutoBind {
-  AutoBind(const char* what, Binder binder);
+  AutoBind(const char* what, Binder binder, const char* after = nullptr);
 };
 struct BinderEntry {
   const char* what;
   Binder binder;
+  const char* after = nullptr;
 };
 std::vector<BinderEntry>& Binders();
 

@@ -1,6 +1,10 @@
 #include "Engine/Lua/Env.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <initializer_list>
 #include <string_view>
@@ -260,9 +264,28 @@ Env::Env(Options options) : core_(std::make_shared<EnvCore>()) {
         BindEngine(L);
         BindTasks(L);
       }
-      for (auto& b : Binders()) {
-        StackGuard balanced(L, b.what);
-        b.binder(L);
+      // Each binder after the one it names (when that one is linked in at all).
+      std::vector<const BinderEntry*> pending;
+      for (auto& b : Binders()) pending.push_back(&b);
+      std::vector<std::string> done;
+      auto isDone = [&](const char* what) { return std::find(done.begin(), done.end(), what) != done.end(); };
+      auto isLinked = [&](const char* what) {
+        return std::any_of(Binders().begin(), Binders().end(), [&](auto& e) { return std::string(e.what) == what; });
+      };
+      while (!pending.empty()) {
+        std::size_t before = pending.size();
+        for (auto it = pending.begin(); it != pending.end();) {
+          const BinderEntry& b = **it;
+          if (b.after && isLinked(b.after) && !isDone(b.after)) {
+            ++it;
+            continue;
+          }
+          StackGuard balanced(L, b.what);
+          b.binder(L);
+          done.emplace_back(b.what);
+          it = pending.erase(it);
+        }
+        if (pending.size() == before) throw std::logic_error(std::string("Lua binders wait on each other: ") + pending.front()->what);
       }
     }
   } catch (...) {

@@ -13,6 +13,8 @@
 #include "Engine/Lua/Components.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Render/Gradient.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Texture2D.h"
 
 namespace Engine {
@@ -55,6 +57,30 @@ void BindRender(lua_State* L) {
       .Method("HasCharacter", [](Font& f, std::int64_t codePoint) {
         return codePoint >= 0 && codePoint <= 0x10FFFF && f.HasCharacter(static_cast<char32_t>(codePoint));
       });
+
+  Class<ColorRGBA>(L, "Engine.Color")
+      .Factory([](std::optional<float> r, std::optional<float> g, std::optional<float> b, std::optional<float> a) {
+        return ColorRGBA{r.value_or(1), g.value_or(1), b.value_or(1), a.value_or(1)};
+      })
+      .Property("r", &ColorRGBA::r)
+      .Property("g", &ColorRGBA::g)
+      .Property("b", &ColorRGBA::b)
+      .Property("a", &ColorRGBA::a);
+
+  Class<Gradient>(L, "Engine.Gradient")
+      .Factory([] { return Gradient(); })
+      .Method("Evaluate", &Gradient::Evaluate);
+
+  Class<Material>(L, "Engine.Material")
+      .Factory([](std::optional<std::string> shader) { return std::make_shared<Material>(shader.value_or("UI/Default")); })
+      .Property("name", [](Material& m) { return m.name; }, [](Material& m, std::string n) { m.name = std::move(n); })
+      .Property("shader", &Material::shader, &Material::SetShader)
+      .Property("destroyed", &Material::destroyed)
+      .Method("SetFloat", &Material::SetFloat)
+      .Method("GetFloat", &Material::GetFloat)
+      .Method("HasProperty", &Material::HasProperty)
+      .Method("Clone", &Material::Clone)
+      .Method("Destroy", &Material::Destroy);
 
   Class<Camera>(L, "Engine.Camera")
       .Static("AddTo", [](GameObject& go) { return Lua::AddComponentFor<Camera>(go, "Camera.AddTo"); })

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Application.h"
+#include "Engine/UI/List.h"
 #include "Engine/UI/Widgets.h"
 
 namespace Engine::UI {
@@ -55,6 +56,13 @@ struct ObjectDesc {
   std::optional<int> selectedIndex;
   std::optional<double> min, max, value;
   std::optional<std::string> titleType;
+
+  std::optional<bool> clipping;
+  // list
+  std::optional<std::string> defaultItem, layout, renderOrder, header;
+  std::optional<float> lineGap, columnGap;
+  std::optional<Margin> margin;
+  std::optional<bool> isVirtual, snapToItem, bounceBack, autoResizeItem;
 };
 
 struct ControllerDesc {
@@ -80,8 +88,8 @@ using detail::ObjectDesc;
 namespace {
 
 const std::set<std::string> kComponentKinds = {"component", "button", "label", "comboBox", "progressBar"};
-const std::set<std::string> kKinds = {"graph", "image", "text", "richtext", "loader",
-                                      "component", "button", "label", "comboBox", "progressBar"};
+const std::set<std::string> kKinds = {"graph",     "image",  "text",  "richtext", "loader",     "component",
+                                      "button",    "label",  "comboBox", "progressBar", "list"};
 
 std::set<std::string> KeysFor(const std::string& kind) {
   std::set<std::string> k = {"pivot", "pivotAsAnchor", "scale", "alpha", "visible", "touchable", "data", "size"};
@@ -90,7 +98,10 @@ std::set<std::string> KeysFor(const std::string& kind) {
   if (kind == "image") add({"src", "color"});
   if (kind == "text" || kind == "richtext") add({"text", "fontSize", "color", "align", "valign", "ubb", "bold"});
   if (kind == "loader") add({"url", "color"});
-  if (kComponentKinds.count(kind)) add({"opaque"});
+  if (kComponentKinds.count(kind)) add({"opaque", "clipping"});
+  if (kind == "list")
+    add({"defaultItem", "layout", "lineGap", "columnGap", "margin", "virtual", "snapToItem", "bounceBack",
+         "autoResizeItem", "renderOrder", "header"});
   if (kind == "button") add({"title", "icon", "mode", "selected"});
   if (kind == "label") add({"title", "icon"});
   if (kind == "comboBox") add({"items", "values", "selectedIndex"});
@@ -302,6 +313,36 @@ class Reader {
     if (auto* p = get("max")) d.max = Number(*p, at("max"));
     if (auto* p = get("value")) d.value = Number(*p, at("value"));
     if (auto* p = get("titleType")) d.titleType = OneOf(*p, at("titleType"), {"percent", "valueAndMax", "value", "max"});
+    if (auto* p = get("clipping")) d.clipping = Bool(*p, at("clipping"));
+    if (kind == "list") {
+      if (auto* p = get("defaultItem")) d.defaultItem = ItemUrl(*p, at("defaultItem"));
+      if (auto* p = get("header")) d.header = ItemUrl(*p, at("header"));
+      if (auto* p = get("layout")) d.layout = OneOf(*p, at("layout"), {"column", "row"});
+      if (auto* p = get("renderOrder")) d.renderOrder = OneOf(*p, at("renderOrder"), {"ascent", "descent", "arch"});
+      if (auto* p = get("lineGap")) d.lineGap = Gap(*p, at("lineGap"));
+      if (auto* p = get("columnGap")) d.columnGap = Gap(*p, at("columnGap"));
+      if (auto* p = get("margin")) {
+        if (!p->is_array() || p->size() != 4) Fail(at("margin"), "expected [left, right, top, bottom]");
+        Margin m{Gap((*p)[0], at("margin")), Gap((*p)[1], at("margin")), Gap((*p)[2], at("margin")),
+                 Gap((*p)[3], at("margin"))};
+        d.margin = m;
+      }
+      if (auto* p = get("virtual")) d.isVirtual = Bool(*p, at("virtual"));
+      if (auto* p = get("snapToItem")) d.snapToItem = Bool(*p, at("snapToItem"));
+      if (auto* p = get("bounceBack")) d.bounceBack = Bool(*p, at("bounceBack"));
+      if (auto* p = get("autoResizeItem")) d.autoResizeItem = Bool(*p, at("autoResizeItem"));
+    }
+  }
+
+  float Gap(const json& v, const std::string& where) const {
+    double d = Number(v, where);
+    if (d < 0 || d > 100000) Fail(where, "expected 0..100000");
+    return static_cast<float>(d);
+  }
+  std::string ItemUrl(const json& v, const std::string& where) const {
+    std::string s = Text(v, where);
+    if (s.rfind("ui://", 0) != 0 || s.size() <= 5) Fail(where, fmt::format("\"{}\" is not an item URL (ui://...)", s));
+    return s;
   }
 
   ObjectDesc Child(const json& v, const std::vector<ControllerDesc>& scope, const std::string& where,
@@ -401,6 +442,11 @@ struct PackageBuilder {
     if (kind == "label") return std::make_shared<Label>();
     if (kind == "comboBox") return std::make_shared<ComboBox>();
     if (kind == "progressBar") return std::make_shared<ProgressBar>();
+    if (kind == "list") {
+      if (auto make = ItemClasses::ForList())
+        if (auto o = make()) return o;
+      return std::make_shared<List>();
+    }
     return std::make_shared<UIComponent>();
   }
 
@@ -416,6 +462,28 @@ struct PackageBuilder {
     if (d.touchable) o.touchable = *d.touchable;
     if (!d.data.is_null()) o.data = d.data;
     if (auto* c = o.As<UIComponent>(); c && d.opaque) c->opaque = *d.opaque;
+    if (auto* c = o.As<UIComponent>(); c && d.clipping) c->clipping = *d.clipping;
+    if (auto* l = o.As<List>()) {
+      if (d.layout) l->layout = *d.layout == "row" ? ListLayoutType::SingleRow : ListLayoutType::SingleColumn;
+      if (d.renderOrder)
+        l->childrenRenderOrder = *d.renderOrder == "arch"      ? ChildrenRenderOrder::Arch
+                                 : *d.renderOrder == "descent" ? ChildrenRenderOrder::Descent
+                                                               : ChildrenRenderOrder::Ascent;
+      if (d.lineGap) l->lineGap = *d.lineGap;
+      if (d.columnGap) l->columnGap = *d.columnGap;
+      if (d.margin) l->margin = *d.margin;
+      if (d.snapToItem) l->scrollPane().snapToItem = *d.snapToItem;
+      if (d.bounceBack) l->scrollPane().bouncebackEffect = *d.bounceBack;
+      if (d.autoResizeItem) l->autoResizeItem = *d.autoResizeItem;
+      if (d.defaultItem) l->defaultItem = *d.defaultItem;
+      if (d.header) {
+        // A header that cannot be built leaves the list without one, as a missing
+        // package leaves a loader empty.
+        auto h = std::dynamic_pointer_cast<UIComponent>(Package::CreateObjectFromURL(*d.header));
+        if (h) l->scrollPane().SetHeader(std::move(h));
+      }
+      if (d.isVirtual && *d.isVirtual) l->SetVirtual();
+    }
     if (auto* g = o.As<Graph>()) {
       if (d.shape) g->shape = *d.shape == "rect" ? GraphShape::Rect : GraphShape::Empty;
       else if (d.color) g->shape = GraphShape::Rect;
@@ -500,6 +568,7 @@ struct PackageBuilder {
       o = Make(kind);
       o->name = d.name;
       Apply(*o, d);
+      if (o->As<UIComponent>()) Construct(*o);  // a list
     } else if (!d.src.empty()) {
       const Package* from = &pkg;
       std::string item = d.src;
@@ -543,23 +612,23 @@ struct PackageBuilder {
     if (std::find(chain.begin(), chain.end(), key) != chain.end())
       throw PackageError(fmt::format("UI package {}: component \"{}\" contains itself", pkg.name(), desc.name));
     InProgress guard(key);
-    auto o = Make(kind);
+    std::shared_ptr<UIObject> o;
+    if (auto make = ItemClasses::ForItem(pkg.name(), desc.name)) o = make();
+    if (!o) o = Make(kind);
     auto* c = o->As<UIComponent>();
     o->name = desc.name;
     o->SetSourceItem({pkg.name(), pkg.id(), desc.name, desc.id});
     Apply(*o, desc.props);
     Fill(*c, desc, pkg);
+    if (auto& b = Package::hooks().bindComponent) c->scriptBinding = b(pkg, desc.name, c);
     if (auto& h = Package::hooks().onComponentConstructed) h(c);
     return o;
   }
 
   static void Construct(UIObject& o) {
-    if (auto* t = o.As<TitledComponent>()) {
-      t->ConstructFromContent();
-      if (o.As<Button>() || o.As<Label>())
-        if (auto& h = Package::hooks().trySetTitle) h(&o);
-    }
-    if (auto* pb = o.As<ProgressBar>()) pb->ConstructFromContent();
+    if (auto* c = o.As<UIComponent>()) c->ConstructFromContent();
+    if (o.As<Button>() || o.As<Label>())
+      if (auto& h = Package::hooks().trySetTitle) h(&o);
   }
 
   static std::unique_ptr<Package> Parse(const std::string& text, const std::string& origin) {
@@ -669,6 +738,22 @@ Package* Package::AddPackage(const std::string& assetPath, const LoadFunc& load)
   return AddPackageFromText(*bytes, name);
 }
 
+Package* Package::AddPackage(const std::string& assetPath, const LoadFunc& load, LoadFunc resources) {
+  std::string name = assetPath + ".json";
+  auto bytes = load ? load(name) : std::nullopt;
+  if (!bytes) throw PackageError(fmt::format("UI package {}: the loader has no asset \"{}\"", assetPath, name));
+  auto parsed = PackageBuilder::Parse(*bytes, name);
+  if (auto* existing = GetByName(parsed->name())) return existing;
+  parsed->resources_ = std::move(resources);
+  Registry().push_back(std::move(parsed));
+  return Registry().back().get();
+}
+
+std::optional<std::string> Package::LoadResource(const std::string& name) const {
+  if (!resources_) return std::nullopt;
+  return resources_(name);
+}
+
 Package* Package::GetByName(const std::string& name) {
   for (auto& p : Registry())
     if (p->name_ == name) return p.get();
@@ -703,15 +788,82 @@ std::shared_ptr<UIObject> Package::CreateObject(const std::string& packageName, 
   return p ? p->CreateObject(itemName) : nullptr;
 }
 
-std::shared_ptr<UIObject> Package::CreateObjectFromURL(const std::string& url) {
-  if (url.rfind("ui://", 0) != 0) return nullptr;
+std::optional<std::pair<std::string, std::string>> Package::ResolveURL(const std::string& url) {
+  if (url.rfind("ui://", 0) != 0) return std::nullopt;
   std::string rest = url.substr(5);
   auto slash = rest.find('/');
-  if (slash == std::string::npos) return nullptr;
-  std::string pkgName = rest.substr(0, slash);
-  auto* p = GetByName(pkgName);
-  if (!p) p = GetById(pkgName);
-  return p ? p->CreateObject(rest.substr(slash + 1)) : nullptr;
+  if (slash != std::string::npos) {
+    std::string pkgName = rest.substr(0, slash), item = rest.substr(slash + 1);
+    auto* p = GetByName(pkgName);
+    if (!p) p = GetById(pkgName);
+    if (!p || !p->HasComponent(item)) return std::nullopt;
+    return std::make_pair(p->name(), item);
+  }
+  // Package id followed by item id: the package whose id begins the text and which has an
+  // item of the id that remains.
+  for (auto& p : Registry()) {
+    if (p->id_.empty() || rest.compare(0, p->id_.size(), p->id_) != 0) continue;
+    std::string itemId = rest.substr(p->id_.size());
+    for (auto& [name, desc] : p->items_)
+      if (desc->id == itemId) return std::make_pair(p->name_, name);
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<UIObject> Package::CreateObjectFromURL(const std::string& url) {
+  auto found = ResolveURL(url);
+  if (!found) return nullptr;
+  return CreateObject(found->first, found->second);
+}
+
+// ---- ItemClasses ----
+
+namespace {
+struct FactoryState {
+  std::map<std::string, ItemClasses::Creator> types;
+  std::map<std::string, ItemClasses::Creator> items;  // by "ui://Package/Item"
+  ItemClasses::Creator list;
+};
+FactoryState& Factory() {
+  static auto* f = new FactoryState();
+  return *f;
+}
+std::string CanonicalUrl(const std::string& url) {
+  if (auto r = Package::ResolveURL(url)) return Package::GetItemURL(r->first, r->second);
+  return url;
+}
+}  // namespace
+
+void ItemClasses::Register(const std::string& typeName, Creator creator) {
+  Factory().types[typeName] = std::move(creator);
+}
+bool ItemClasses::Has(const std::string& typeName) { return Factory().types.count(typeName) > 0; }
+bool ItemClasses::SetForItem(const std::string& url, const std::string& typeName) {
+  auto it = Factory().types.find(typeName);
+  if (it == Factory().types.end()) return false;
+  Factory().items[CanonicalUrl(url)] = it->second;
+  return true;
+}
+void ItemClasses::SetForItem(const std::string& url, Creator creator) {
+  Factory().items[CanonicalUrl(url)] = std::move(creator);
+}
+void ItemClasses::SetForLists(Creator creator) { Factory().list = std::move(creator); }
+ItemClasses::Creator ItemClasses::ForItem(const std::string& packageName, const std::string& itemName) {
+  auto& items = Factory().items;
+  if (items.empty()) return nullptr;
+  auto it = items.find(Package::GetItemURL(packageName, itemName));
+  if (it != items.end()) return it->second;
+  // Registered before the package was added: the URL could not be resolved then.
+  if (Package::GetByName(packageName)) {
+    for (auto& [url, make] : items)
+      if (auto r = Package::ResolveURL(url); r && r->first == packageName && r->second == itemName) return make;
+  }
+  return nullptr;
+}
+ItemClasses::Creator ItemClasses::ForList() { return Factory().list; }
+void ItemClasses::Clear() {
+  Factory().items.clear();
+  Factory().list = nullptr;
 }
 
 std::string Package::GetItemURL(const std::string& packageName, const std::string& itemName) {

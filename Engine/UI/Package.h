@@ -7,6 +7,7 @@
 // (a package's `dependencies` list them for the loader, which adds them). Adding reads and
 // checks the whole description: a malformed one throws PackageError naming the source,
 // the member and the fault, and adds nothing.
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,9 @@ struct ComponentDesc;
 // Calls the toolkit makes while it builds from packages, for the binding of components to
 // scripts and the localization of titles. Each may be left empty.
 struct PackageHooks {
+  // A component built from a package item, before its construction is announced: what it
+  // returns becomes the component's scriptBinding (an empty value: no script side).
+  std::function<std::any(const class Package&, const std::string& itemName, UIComponent*)> bindComponent;
   // A component built from a package item (the root of an item, not an inline one).
   std::function<void(UIComponent*)> onComponentConstructed;
   std::function<void(UIComponent*)> onComponentDisposed;
@@ -38,6 +42,26 @@ struct PackageHooks {
   // After a button or label is set up: true when the hook set its title (the package's
   // own title stays otherwise).
   std::function<bool(UIObject*)> trySetTitle;
+};
+
+// Classes of the application that back package items or every list: registered by name
+// (the name scripts use), then attached to an item URL. Building that item makes an object
+// of the class instead of the item's own kind.
+class ItemClasses {
+ public:
+  using Creator = std::function<std::shared_ptr<UIComponent>()>;
+  static void Register(const std::string& typeName, Creator creator);
+  static bool Has(const std::string& typeName);
+  // False (and nothing set) when the type is not registered.
+  static bool SetForItem(const std::string& url, const std::string& typeName);
+  static void SetForItem(const std::string& url, Creator creator);
+  // Every list read from a package is made by this (none: the toolkit's own List).
+  static void SetForLists(Creator creator);
+  // The creator for an item, by either URL form, or none.
+  static Creator ForItem(const std::string& packageName, const std::string& itemName);
+  static Creator ForList();
+  // Forgets the item and list extensions (registered types stay).
+  static void Clear();
 };
 
 class Package {
@@ -54,6 +78,9 @@ class Package {
   // Each entry holds at least "name" (and usually "id") of a package this one uses.
   const std::vector<std::map<std::string, std::string>>& dependencies() const { return dependencies_; }
   std::vector<std::string> componentNames() const;
+  // Whether the package was added with a resource loader, and a resource's bytes from it.
+  bool hasResources() const { return static_cast<bool>(resources_); }
+  std::optional<std::string> LoadResource(const std::string& name) const;
   bool HasComponent(const std::string& itemName) const;
 
   // Builds the component `itemName` of this package; none when it has no such item.
@@ -69,6 +96,9 @@ class Package {
   static Package* AddPackage(const std::string& path);
   // From a loader (an asset bundle, memory): asks `load` for assetPath + ".json".
   static Package* AddPackage(const std::string& assetPath, const LoadFunc& load);
+  // From a description loader and a resource loader (textures, sounds) that the package
+  // keeps for its pictures.
+  static Package* AddPackage(const std::string& assetPath, const LoadFunc& load, LoadFunc resources);
   // From description text (origin names it in errors).
   static Package* AddPackageFromText(const std::string& jsonText, const std::string& origin);
 
@@ -81,8 +111,11 @@ class Package {
 
   // None when the package or the item is unknown.
   static std::shared_ptr<UIObject> CreateObject(const std::string& packageName, const std::string& itemName);
-  // "ui://Package/Item" (package by name or id); none when unknown or not such a URL.
+  // "ui://Package/Item" (package by name or id) or "ui://" + package id + item id, the form
+  // items name each other by; none when unknown or not such a URL.
   static std::shared_ptr<UIObject> CreateObjectFromURL(const std::string& url);
+  // The package name and item name a URL of either form names, or none.
+  static std::optional<std::pair<std::string, std::string>> ResolveURL(const std::string& url);
   static std::string GetItemURL(const std::string& packageName, const std::string& itemName);
 
   static PackageHooks& hooks();
@@ -92,6 +125,7 @@ class Package {
   Package() = default;
   friend struct PackageBuilder;
   std::string name_, id_, assetPath_;
+  LoadFunc resources_;
   std::vector<std::map<std::string, std::string>> dependencies_;
   std::map<std::string, std::shared_ptr<detail::ComponentDesc>> items_;
 };

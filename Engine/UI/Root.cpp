@@ -15,6 +15,7 @@ namespace Engine::UI {
 Root& Root::Instance() {
   // Never destroyed: UI objects may still be released by other statics at exit.
   static auto* holder = new std::shared_ptr<Root>(new Root());
+  InstallFrameHook();
   return **holder;
 }
 
@@ -101,8 +102,35 @@ bool Root::Tap(float screenX, float screenY) {
   return false;
 }
 
+UIObject* Root::touchTarget() {
+  if (!pointer_) return nullptr;
+  UIObject* o = HitTestRoot({pointer_->x / scale_, pointer_->y / scale_});
+  return o && !IsRoot(o) ? o : nullptr;
+}
+
+namespace {
+void RenderTree(UIObject& o, std::uint32_t group) {
+  if (!o.visible()) return;
+  if (auto* g = o.As<Graph>()) {
+    if (auto* w = g->nativeObject()) w->OnRender(group);
+    return;
+  }
+  auto* c = o.As<UIComponent>();
+  if (!c) return;
+  if (c->clipping) group = c->id();
+  auto snapshot = c->children();
+  for (auto& child : snapshot) RenderTree(*child, group);
+}
+}  // namespace
+
+void Root::RenderFrame() {
+  auto snapshot = children();
+  for (auto& child : snapshot) RenderTree(*child, 0);
+}
+
 void Root::ResetState() {
   RemoveChildren(true);
+  pointer_.reset();
   screenW_ = 1280;
   screenH_ = 720;
   scale_ = 1;
@@ -114,6 +142,7 @@ void Root::ResetUi() {
   Root::Instance().ResetState();
   Package::RemoveAllPackages();
   Package::hooks() = PackageHooks{};
+  ItemClasses::Clear();
   Tween::Clear();
   Timers::inst().Clear();
 }

@@ -2,6 +2,7 @@
 // The UI root: the top of the UI tree, the size of the screen divided by the content scale
 // factor, and the place where windows are shown and taps are delivered.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
@@ -44,11 +45,23 @@ class Root : public UIComponent {
   // (a button, or one with click handlers), receives the click. True if one did.
   bool Tap(float screenX, float screenY);
 
+  // The pointer (mouse or first touch) in screen pixels, as the input last reported it;
+  // none while no pointer is down or over the window.
+  void SetPointerPosition(std::optional<Vector2> screenPoint) { pointer_ = screenPoint; }
+  std::optional<Vector2> pointerPosition() const { return pointer_; }
+  // The object under the pointer, or none when the pointer is not over the UI.
+  UIObject* touchTarget();
+
+  // What the drawing does once per frame whether or not a window shows it: every graph
+  // holder on stage tells its scene object the clipping group it is drawn in.
+  void RenderFrame();
+
   const char* typeName() const override { return "root"; }
 
  private:
   Root();
   void Resize();
+  std::optional<Vector2> pointer_;
   int screenW_ = 1280, screenH_ = 720;
   float scale_ = 1;
   int designW_ = 0, designH_ = 0;

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Core/Time.h"
+#include "Engine/UI/Root.h"
 
 namespace Engine::UI {
 
@@ -25,6 +26,8 @@ void InstallFrameHook() {
     Tween::Advance(dt);
     Timers::inst().Advance(dt);
   });
+  // After every script's update: holders report the clipping group they are drawn in.
+  FrameLoop::Main().Add(FramePhase::LateUpdate, [] { Root::Instance().RenderFrame(); });
 }
 
 // ---- Timers ----

@@ -2,7 +2,9 @@
 // The whole UI toolkit model in one include.
 #include "Engine/UI/Color.h"
 #include "Engine/UI/Controller.h"
+#include "Engine/UI/DisplayObject.h"
 #include "Engine/UI/Events.h"
+#include "Engine/UI/List.h"
 #include "Engine/UI/Package.h"
 #include "Engine/UI/Root.h"
 #include "Engine/UI/TextMarkup.h"

@@ -126,11 +126,13 @@ void UIComponent::ApplyController(const Controller& c) {
 
 UIObject* UIComponent::HitTest(Vector2 local) {
   if (!visible() || !touchable) return nullptr;
+  if (clipping && (local.x < 0 || local.y < 0 || local.x >= width() || local.y >= height())) return nullptr;
+  Vector2 inContent = local - childrenOffset();
   // Topmost first: the last child is drawn last.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     UIObject* c = it->get();
     if (c->scaleX() == 0 || c->scaleY() == 0) continue;
-    if (auto* hit = c->HitTest(c->ParentToLocal(local))) return hit;
+    if (auto* hit = c->HitTest(c->ParentToLocal(inContent))) return hit;
   }
   return UIObject::HitTest(local);
 }

@@ -53,6 +53,16 @@ class UIComponent : public UIObject {
   // The script side bound to a component built from a package (set by the binding hook).
   std::any scriptBinding;
 
+  // Children are drawn and hit only inside the component's box; the nearest clipping
+  // ancestor of an object is its clipping group (materials are copied per group).
+  bool clipping = false;
+  // Where the children's coordinates start inside the component (a scrolled container).
+  virtual Vector2 childrenOffset() const { return {}; }
+
+  // Sizes, children and controllers are in place after a build from a package: the
+  // component's own class picks up what it needs from them.
+  virtual void ConstructFromContent() {}
+
   UIObject* HitTest(Vector2 local) override;
   void Dispose() override;
   const char* typeName() const override { return "component"; }

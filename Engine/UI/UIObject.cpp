@@ -11,7 +11,11 @@ namespace Engine::UI {
 
 bool DisplayGear::ShowsPage(int page) const { return std::find(pages.begin(), pages.end(), page) != pages.end(); }
 
-UIObject::UIObject() = default;
+namespace {
+std::uint32_t g_nextId = 1;
+}
+
+UIObject::UIObject() : id_(g_nextId++) {}
 UIObject::~UIObject() { Tween::Kill(this); }
 
 void UIObject::SetXY(float x, float y) {
@@ -48,8 +52,19 @@ Vector2 UIObject::LocalToParent(Vector2 local) const {
 
 Vector2 UIObject::LocalToRoot(Vector2 local) const {
   Vector2 p = local;
-  for (const UIObject* o = this; o; o = o->parent_) p = o->LocalToParent(p);
+  for (const UIObject* o = this; o; o = o->parent_) {
+    p = o->LocalToParent(p);
+    if (o->parent_) p = p + o->parent_->childrenOffset();
+  }
   return p;
+}
+
+Vector2 UIObject::LocalToGlobal(Vector2 local) const {
+  return LocalToRoot(local) * Root::Instance().contentScaleFactor();
+}
+
+Vector2 UIObject::GlobalToLocal(Vector2 screenPoint) const {
+  return RootToLocal(screenPoint * (1.0f / Root::Instance().contentScaleFactor()));
 }
 
 Vector2 UIObject::ParentToLocal(Vector2 p) const {
@@ -62,7 +77,10 @@ Vector2 UIObject::RootToLocal(Vector2 rootPoint) const {
   std::vector<const UIObject*> chain;
   for (const UIObject* o = this; o; o = o->parent_) chain.push_back(o);
   Vector2 p = rootPoint;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->ParentToLocal(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if ((*it)->parent_) p = p - (*it)->parent_->childrenOffset();
+    p = (*it)->ParentToLocal(p);
+  }
   return p;
 }
 

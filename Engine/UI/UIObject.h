@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Math.h"
+#include "Engine/UI/DisplayObject.h"
 #include "Engine/UI/Events.h"
 
 namespace Engine::UI {
@@ -82,6 +83,10 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
   // A point of this object's box in the coordinates of the UI root, and back.
   Vector2 LocalToRoot(Vector2 local) const;
   Vector2 RootToLocal(Vector2 rootPoint) const;
+  // A point of this object's box in screen pixels (the root's coordinates times the content
+  // scale factor), and back.
+  Vector2 LocalToGlobal(Vector2 local) const;
+  Vector2 GlobalToLocal(Vector2 screenPoint) const;
   // The point in the parent's coordinates, and back.
   Vector2 LocalToParent(Vector2 local) const;
   Vector2 ParentToLocal(Vector2 inParent) const;
@@ -127,6 +132,13 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
   // Applies every gear of this object bound to `c` (all gears when c is null).
   void ApplyGears(const Controller* c = nullptr);
 
+  // What draws the object (its graphics and painting mode).
+  DisplayObject& displayObject() { return display_; }
+  const DisplayObject& displayObject() const { return display_; }
+
+  // Unique for the process, never 0.
+  std::uint32_t id() const { return id_; }
+
   // ---- lifetime ----
   virtual void Dispose();
   bool isDisposed() const { return disposed_; }
@@ -158,6 +170,8 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
 
  private:
   std::uint64_t batchingVersion_ = 0;
+  std::uint32_t id_;
+  DisplayObject display_;
   float x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   Vector2 pivot_{};
   bool pivotAsAnchor_ = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -104,6 +105,7 @@ void BindUI(lua_State* L) {
       .Method("asProgressBar", &AsKind<ProgressBar>)
       .Method("asGraph", &AsKind<Graph>)
       .Method("asLoader", &AsKind<Loader>)
+      .Method("asList", &AsKind<List>)
       .Method("asWindow", &AsKind<Window>);
 
   Class<UIComponent, UIObject>(L, "Engine.UI.UIComponent")
@@ -178,6 +180,63 @@ void BindUI(lua_State* L) {
       .Method("HideImmediately", &Window::HideImmediately)
       .Method("MakeFullScreen", &Window::MakeFullScreen)
       .Method("Center", &Window::Center);
+
+  Class<ScrollPane>(L, "Engine.UI.ScrollPane")
+      .Property("posX", &ScrollPane::posX, [](ScrollPane& p, float v) { p.SetPosX(v); })
+      .Property("posY", &ScrollPane::posY, [](ScrollPane& p, float v) { p.SetPosY(v); })
+      .Property("viewWidth", &ScrollPane::viewWidth)
+      .Property("viewHeight", &ScrollPane::viewHeight)
+      .Property("contentWidth", &ScrollPane::contentWidth)
+      .Property("contentHeight", &ScrollPane::contentHeight)
+      .Property("isDragging", &ScrollPane::isDragging)
+      .Property("isAnimating", &ScrollPane::isAnimating)
+      .Property("header", [](ScrollPane& p) { return Share<UIComponent>(p.header()); })
+      .Method("SetPosX", [](ScrollPane& p, float v, std::optional<bool> ani) { p.SetPosX(v, ani.value_or(false)); })
+      .Method("SetPosY", [](ScrollPane& p, float v, std::optional<bool> ani) { p.SetPosY(v, ani.value_or(false)); })
+      .Method("BeginDrag", &ScrollPane::BeginDrag)
+      .Method("Drag", &ScrollPane::Drag)
+      .Method("EndDrag", &ScrollPane::EndDrag)
+      .Method("AddScroll", [](ScrollPane& p, std::function<void()> fn) { return p.onScroll.Add(std::move(fn)); })
+      .Method("AddScrollEnd", [](ScrollPane& p, std::function<void()> fn) { return p.onScrollEnd.Add(std::move(fn)); })
+      .Method("AddPullDownRelease",
+              [](ScrollPane& p, std::function<void()> fn) { return p.onPullDownRelease.Add(std::move(fn)); });
+
+  Class<List, UIComponent>(L, "Engine.UI.List")
+      .Property("numItems", &List::numItems, &List::SetNumItems)
+      .Property("isVirtual", &List::isVirtual)
+      .Property("defaultItem", [](List& l) { return l.defaultItem; }, [](List& l, std::string v) { l.defaultItem = std::move(v); })
+      .Property("lineGap", [](List& l) { return l.lineGap; }, [](List& l, float v) { l.lineGap = v; })
+      .Property("columnGap", [](List& l) { return l.columnGap; }, [](List& l, float v) { l.columnGap = v; })
+      // The pane lives as long as its list; a script holding it keeps the list.
+      .Property("scrollPane", [](List& l) {
+        return std::shared_ptr<ScrollPane>(std::static_pointer_cast<List>(l.shared_from_this()), &l.scrollPane());
+      })
+      .Method("SetVirtual", &List::SetVirtual)
+      .Method("AddItemFromPool", [](List& l, std::optional<std::string> url) { return Share<UIObject>(l.AddItemFromPool(url.value_or(""))); })
+      .Method("RemoveChildToPool", [](List& l, UIObject& o) { l.RemoveChildToPool(&o); })
+      .Method("RemoveChildrenToPool", &List::RemoveChildrenToPool)
+      .Method("ItemIndexToChildIndex", &List::ItemIndexToChildIndex)
+      .Method("ChildIndexToItemIndex", &List::ChildIndexToItemIndex)
+      .Method("ScrollToView", [](List& l, int index, std::optional<bool> ani, std::optional<bool> setFirst) {
+        l.ScrollToView(index, ani.value_or(false), setFirst.value_or(false));
+      })
+      .Method("EnsureBoundsCorrect", &List::EnsureBoundsCorrect)
+      .Method("SetItemRenderer", [](List& l, std::function<void(int, std::shared_ptr<UIObject>)> fn) {
+        l.itemRenderer.Clear();
+        if (fn) l.itemRenderer.Add([fn](int i, UIObject* o) { fn(i, Share<UIObject>(o)); });
+      });
+
+  Class<LineMesh>(L, "Engine.UI.LineMesh")
+      .Property("lineWidth", [](LineMesh& m) { return m.lineWidth; }, [](LineMesh& m, float w) { m.lineWidth = w; })
+      .Property("pointCount", [](LineMesh& m) { return static_cast<int>(m.path.size()); });
+
+  StaticClass(L, "Engine.UI.ItemClasses")
+      .Static("SetForItem", [](const std::string& url, const std::string& typeName) {
+        if (!ItemClasses::Has(typeName))
+          throw std::invalid_argument("ItemClasses.SetForItem: no class \"" + typeName + "\" is registered");
+        ItemClasses::SetForItem(url, typeName);
+      })
+      .Static("Has", &ItemClasses::Has);
 
   StaticClass(L, "Engine.UI.Package")
       .Static("AddPackage", [](const std::string& path) { return Package::AddPackage(ScriptPackagePath(path))->name(); })

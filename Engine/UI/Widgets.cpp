@@ -13,11 +13,24 @@ namespace Engine::UI {
 
 // ---- SceneObjectWrapper ----
 
+IWrapperMaterials* SceneObjectWrapper::materialsManager = nullptr;
+
 void SceneObjectWrapper::SetWrapTarget(GameObject* target) {
   GameObject* old = target_.get();
   if (old == target) return;
   if (old) Scene::Destroy(old);
   target_ = Ref<GameObject>(target);
+  renderers_.clear();
+  group_ = 0;
+  if (!target) return;
+  for (auto* r : target->GetComponentsInChildren<Renderer>(true)) renderers_.push_back({r, r->sharedMaterials});
+  if (materialsManager && sfxId != 0) materialsManager->addSfx(sfxId, renderers_);
+}
+
+void SceneObjectWrapper::OnRender(std::uint32_t group) {
+  group_ = group;
+  if (group == 0 || !target_.get() || !materialsManager) return;
+  materialsManager->getSfxMat(sfxId, group, renderers_);
 }
 
 void SceneObjectWrapper::Dispose() { SetWrapTarget(nullptr); }

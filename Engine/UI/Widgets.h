@@ -6,27 +6,58 @@
 #include <vector>
 
 #include "Engine/Core/Scene.h"
+#include "Engine/Render/Material.h"
 #include "Engine/UI/Color.h"
 #include "Engine/UI/TextMarkup.h"
 #include "Engine/UI/UIComponent.h"
 
 namespace Engine::UI {
 
+// A renderer of a wrapped scene object with the materials it had when it was wrapped.
+struct RendererInfo {
+  Renderer* renderer = nullptr;
+  std::vector<std::shared_ptr<Material>> materials;
+};
+
+// Who keeps the material copies that clipping needs (one for the whole process; the shell
+// installs it). Effects are told apart by their id; 0 is an effect without copies.
+class IWrapperMaterials {
+ public:
+  virtual ~IWrapperMaterials() = default;
+  virtual void addSfx(int sfxId, const std::vector<RendererInfo>& renderers) = 0;
+  virtual void getSfxMat(int sfxId, std::uint32_t group, const std::vector<RendererInfo>& renderers) = 0;
+  virtual void disposeSfxMat(int sfxId) = 0;
+};
+
 // A scene object shown inside a graph holder (effects, models). The wrapper owns its
 // target: replacing the target or disposing the wrapper destroys the previous one.
+// Inside a clipping component, every drawn frame asks the materials keeper for the copies
+// of that clipping group, so that two groups never share the materials they clip.
 class SceneObjectWrapper {
  public:
   SceneObjectWrapper() = default;
-  explicit SceneObjectWrapper(GameObject* target) { SetWrapTarget(target); }
+  explicit SceneObjectWrapper(GameObject* target, int sfxId = 0) : sfxId(sfxId) { SetWrapTarget(target); }
   SceneObjectWrapper(const SceneObjectWrapper&) = delete;
   SceneObjectWrapper& operator=(const SceneObjectWrapper&) = delete;
 
+  // The effect id the material copies are kept under (0: none).
+  int sfxId = 0;
+
   void SetWrapTarget(GameObject* target);
   GameObject* wrapTarget() const { return target_.get(); }
+  const std::vector<RendererInfo>& renderers() const { return renderers_; }
   void Dispose();
+
+  // A drawn frame inside clipping group `group` (0: not clipped).
+  void OnRender(std::uint32_t group);
+  std::uint32_t clippingGroup() const { return group_; }
+
+  static IWrapperMaterials* materialsManager;
 
  private:
   Ref<GameObject> target_;
+  std::vector<RendererInfo> renderers_;
+  std::uint32_t group_ = 0;
 };
 
 enum class GraphShape { Empty, Rect };
@@ -96,9 +127,22 @@ class RichTextField : public TextField {
   const char* typeName() const override { return "richtext"; }
 };
 
+// Part of a texture, in fractions of its size.
+struct UvRect {
+  float x = 0, y = 0, width = 1, height = 1;
+};
+
+// A texture as the UI shows it: the image and the part of it used.
+struct UiTexture {
+  std::shared_ptr<Texture2D> nativeTexture;
+  UvRect uvRect;
+};
+
 // Shows a picture by URL, or a component when the URL names one ("ui://Package/Item").
 class Loader : public UIComponent {
  public:
+  // The picture shown, when one is loaded (none for components and unknown pictures).
+  std::shared_ptr<UiTexture> texture;
   const std::string& url() const { return url_; }
   // A component URL whose package is not loaded leaves the loader empty (the URL is kept).
   void SetURL(const std::string& url);
@@ -128,7 +172,7 @@ class TitledComponent : public UIComponent {
   UIObject* GetTextField() const;
 
   // Sizes and children are in place: pick up what the children show.
-  virtual void ConstructFromContent();
+  void ConstructFromContent() override;
 
  private:
   std::string title_, icon_;
@@ -204,7 +248,7 @@ class ProgressBar : public UIComponent {
   ProgressTitleType titleType = ProgressTitleType::Percent;
 
   // Remembers the full width of the "bar" child and shows the value.
-  void ConstructFromContent();
+  void ConstructFromContent() override;
   const char* typeName() const override { return "progressBar"; }
 
  private:

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <string>
 
+#include "Engine/Render/Material.h"
+#include "Engine/UI/List.h"
 #include "Engine/UI/Widgets.h"
 #include "Engine/UI/Window.h"
 
@@ -153,11 +155,27 @@ VAlign V(UI::VertAlignType a) {
 void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale, float alpha);
 
 void DrawChildren(ImDrawList* dl, ImFont* font, const UI::UIComponent& c, float scale, float alpha) {
-  for (auto& child : c.children()) DrawObject(dl, font, *child, scale, alpha);
+  if (c.clipping && !UI::Root::IsRoot(&c)) {
+    ScreenBox b = BoxOf(c, scale);
+    dl->PushClipRect(b.min, b.max, true);
+  }
+  if (auto* list = c.As<UI::List>()) {
+    for (auto* child : list->DrawingOrder()) DrawObject(dl, font, *child, scale, alpha);
+  } else {
+    for (auto& child : c.children()) DrawObject(dl, font, *child, scale, alpha);
+  }
+  if (c.clipping && !UI::Root::IsRoot(&c)) dl->PopClipRect();
+}
+
+// A material that dissolves the object into view shows its progress as the alpha.
+float PaintingAlpha(const UI::UIObject& o) {
+  auto* pg = o.displayObject().paintingGraphics();
+  if (!o.displayObject().paintingMode() || !pg || !pg->enabled || !pg->material) return 1;
+  return std::clamp(pg->material->GetFloat("_Amount").value_or(1.f), 0.f, 1.f);
 }
 
 // A titled component or bar without art of its own still shows what it is.
-void DrawFallback(ImDrawList* dl, ImFont* font, const UI::UIObject& o, const ScreenBox& b, float scale, float alpha) {
+void DrawFallback(ImDrawList* dl, ImFont* font, const UI::UIObject& o, const ScreenBox& b, float textScale, float alpha) {
   if (auto* bar = o.As<UI::ProgressBar>()) {
     dl->AddRectFilled(b.min, b.max, ToU32({0.1f, 0.1f, 0.1f, 1}, alpha));
     ImVec2 fill(b.min.x + (b.max.x - b.min.x) * bar->percent(), b.max.y);
@@ -165,8 +183,8 @@ void DrawFallback(ImDrawList* dl, ImFont* font, const UI::UIObject& o, const Scr
     return;
   }
   if (auto* t = o.As<UI::TitledComponent>()) {
-    dl->AddRectFilled(b.min, b.max, ToU32({0.25f, 0.35f, 0.5f, 1}, alpha), 4 * scale);
-    TextBox box{b.min, b.max, 18 * scale, UI::Color::White(), HAlign::Center, VAlign::Middle};
+    dl->AddRectFilled(b.min, b.max, ToU32({0.25f, 0.35f, 0.5f, 1}, alpha), 4 * textScale);
+    TextBox box{b.min, b.max, 18 * textScale, UI::Color::White(), HAlign::Center, VAlign::Middle};
     box.alpha = alpha;
     DrawRuns(dl, font, UI::ParseMarkup(t->title()), box);
   }
@@ -174,9 +192,11 @@ void DrawFallback(ImDrawList* dl, ImFont* font, const UI::UIObject& o, const Scr
 
 void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale, float alpha) {
   if (!o.visible()) return;
-  alpha *= o.alpha();
+  alpha *= o.alpha() * PaintingAlpha(o);
   if (alpha <= 0) return;
   ScreenBox b = BoxOf(o, scale);
+  // Scaled objects draw their text scaled too.
+  float textScale = o.width() > 0 ? (b.max.x - b.min.x) / o.width() : scale;
   if (auto* g = o.As<UI::Graph>()) {
     if (g->shape == UI::GraphShape::Rect) dl->AddRectFilled(b.min, b.max, ToU32(g->color, alpha));
     if (g->lineSize > 0) dl->AddRect(b.min, b.max, ToU32(g->lineColor, alpha), 0, 0, g->lineSize * scale);
@@ -194,8 +214,8 @@ void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale
     return;
   }
   if (auto* t = o.As<UI::TextField>()) {
-    TextBox box{b.min, b.max, static_cast<float>(t->fontSize) * scale, t->color, H(t->align), V(t->verticalAlign), true,
-                t->bold, alpha, scale};
+    TextBox box{b.min, b.max, static_cast<float>(t->fontSize) * textScale, t->color, H(t->align), V(t->verticalAlign), true,
+                t->bold, alpha, textScale};
     DrawRuns(dl, font, t->runs(), box);
     return;
   }
@@ -205,7 +225,7 @@ void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale
     dl->AddRect(b.min, b.max, ToU32(l->color, alpha * 0.5f));
     return;
   }
-  if (c->numChildren() == 0) DrawFallback(dl, font, o, b, scale, alpha);
+  if (c->numChildren() == 0) DrawFallback(dl, font, o, b, textScale, alpha);
   DrawChildren(dl, font, *c, scale, alpha);
 }
 

@@ -69,8 +69,12 @@ void Poll() {
           SDL_GetRendererOutputSize(s.renderer, &w, &h);
           Resized(w, h);
         }
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) UI::Root::Instance().SetPointerPosition(std::nullopt);
         break;
-      case SDL_MOUSEMOTION: Input::QueueMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        Input::QueueMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        UI::Root::Instance().SetPointerPosition(Vector2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;

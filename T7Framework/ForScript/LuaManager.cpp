@@ -80,6 +80,16 @@ std::shared_ptr<ForScreen::ILuaLanguage> LuaManager::BindLuaLanguage() {
   return ForScript::BindLuaLanguage(*Env);
 }
 
+std::shared_ptr<IScreenComponentBindLua> LuaManager::BindScreenBinder() {
+  if (!Env || Env->Disposed()) return nullptr;
+  return ForScript::BindScreenBinder(*Env);
+}
+
+std::shared_ptr<IScreenComponentExtensionBindLua> LuaManager::BindExtensionBinder() {
+  if (!Env || Env->Disposed()) return nullptr;
+  return ForScript::BindExtensionBinder(*Env);
+}
+
 LuaManager::Found LuaManager::Find(const std::string& requested) {
   std::string name = requested;
   if (name.find('.') != std::string::npos) {

@@ -84,6 +84,8 @@ class LuaManager : public Utils::Singleton<LuaManager>, public ScriptContracts::
 
   // The script host of the services below this one; installed by Init.
   std::shared_ptr<ForScreen::ILuaLanguage> BindLuaLanguage() override;
+  std::shared_ptr<IScreenComponentBindLua> BindScreenBinder() override;
+  std::shared_ptr<IScreenComponentExtensionBindLua> BindExtensionBinder() override;
 
   // The relative script path of a (rewritten) module name.
   static std::string RelativePath(const std::string& name);

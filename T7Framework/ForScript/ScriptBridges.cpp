@@ -92,7 +92,40 @@ class ExtensionBinderBridge final : public IScreenComponentExtensionBindLua {
   Bridge<ExtensionFn> b_;
 };
 
+enum class PathFn { GetEnumerator };
+constexpr const char* kPathNames[] = {"GetEnumerator"};
+enum class EnumeratorFn { MoveNext };
+constexpr const char* kEnumeratorNames[] = {"MoveNext"};
+
+class PathPointSequenceBridge final : public IPathPointSequence {
+ public:
+  explicit PathPointSequenceBridge(Table t) : b_(std::move(t), kPathNames) {}
+  std::vector<PathPoint> Points() override {
+    Table e = b_.Call<Table>(PathFn::GetEnumerator);
+    if (!e) throw Engine::Lua::ScriptError(Engine::Lua::ErrorKind::Contract, "GetEnumerator gave no enumerator table");
+    Bridge<EnumeratorFn> enumerator(e, kEnumeratorNames);
+    std::vector<PathPoint> out;
+    while (enumerator.Call<bool>(EnumeratorFn::MoveNext)) {
+      if (static_cast<int>(out.size()) >= kMaxPathPoints)
+        throw Engine::Lua::ScriptError(Engine::Lua::ErrorKind::Contract,
+                                       "the path point enumerator gave more than " + std::to_string(kMaxPathPoints) + " points");
+      Table p = e.Get<Table>("Current");
+      if (!p) throw Engine::Lua::ScriptError(Engine::Lua::ErrorKind::Contract, "path point " + std::to_string(out.size()) + " is not a table");
+      out.push_back({p.Get<float>("x"), p.Get<float>("y"), p.Get<std::optional<int>>("curveType").value_or(0)});
+    }
+    return out;
+  }
+
+ private:
+  Bridge<PathFn> b_;
+};
+
 }  // namespace
+
+std::shared_ptr<IPathPointSequence> BindPathPointSequence(Table table) {
+  if (!table) return nullptr;
+  return std::make_shared<PathPointSequenceBridge>(std::move(table));
+}
 
 std::shared_ptr<ILoops> BindLoops(const Engine::Lua::Env& env) {
   return BindAs<ILoops, LoopsBridge, LoopsFn>(env, kLoopsGlobal, kLoopsNames);

@@ -20,6 +20,8 @@ std::shared_ptr<ILoops> BindLoops(const Engine::Lua::Env& env);
 std::shared_ptr<ILuaLanguage> BindLuaLanguage(const Engine::Lua::Env& env);
 std::shared_ptr<IScreenComponentBindLua> BindScreenBinder(const Engine::Lua::Env& env);
 std::shared_ptr<IScreenComponentExtensionBindLua> BindExtensionBinder(const Engine::Lua::Env& env);
+// A script table of path points (not a global: the scripts hand it over); none for nil.
+std::shared_ptr<IPathPointSequence> BindPathPointSequence(Engine::Lua::Table table);
 
 enum class SDKMsgFn { OnZQSDKMsg };
 inline constexpr const char* kSDKMsgNames[] = {"OnZQSDKMsg"};

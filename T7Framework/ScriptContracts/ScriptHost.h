@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "T7Framework/ScriptContracts/ILuaLanguage.h"
+#include "T7Framework/ScriptContracts/ScriptInterfaces.h"
 
 namespace T7Framework::ScriptContracts {
 
@@ -16,6 +17,10 @@ class IScriptHost {
   // The script table "LuaLanguage" bound to its contract. Throws std::logic_error when the
   // environment has not been started or was disposed.
   virtual std::shared_ptr<ForScreen::ILuaLanguage> BindLuaLanguage() = 0;
+  // The script tables "screenbinder" and "extensionBinder" bound to their contracts, or
+  // null when the global is not defined. A host without them answers null.
+  virtual std::shared_ptr<ForScript::IScreenComponentBindLua> BindScreenBinder() { return nullptr; }
+  virtual std::shared_ptr<ForScript::IScreenComponentExtensionBindLua> BindExtensionBinder() { return nullptr; }
 };
 
 // The installed host, or null when none has started. Frame thread only.

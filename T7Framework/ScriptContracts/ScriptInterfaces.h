@@ -6,6 +6,7 @@
 // ScriptError with the script's message.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Lua/Value.h"
 #include "T7Framework/ScriptContracts/ILuaLanguage.h"
@@ -55,6 +56,24 @@ class IScreenComponentExtensionBindLua {
                                   const std::shared_ptr<Engine::UI::UIComponent>& component) = 0;
   virtual void RegisterExtensionTypes() = 0;
   virtual std::string GetExtensionParams(const std::string& componentUrl) = 0;
+};
+
+// One point of a UI path as the scripts give it ({x = .., y = .., curveType = ..}; curveType
+// 0 straight, 1 spline, 2 Bezier).
+struct PathPoint {
+  float x = 0, y = 0;
+  int curveType = 0;
+};
+
+// A script table standing for a sequence of UI path points where the UI expects one: its
+// "GetEnumerator" gives an enumerator whose "MoveNext" steps and whose "Current" is the point.
+class IPathPointSequence {
+ public:
+  virtual ~IPathPointSequence() = default;
+  // Every point, in the enumerator's order. Throws ScriptError for an enumerator that is not
+  // a table or a point without numbers, and past kMaxPathPoints points (one that never ends).
+  virtual std::vector<PathPoint> Points() = 0;
+  static constexpr int kMaxPathPoints = 100000;
 };
 
 // "SDK": unsolicited messages of the platform SDK. The message record belongs to the SDK

@@ -10,6 +10,7 @@
 #include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Asset/Assets.h"
 #include "T7Framework/ForScreen/Language.h"
+#include "T7Framework/ForScreen/T7ScreenUtility.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/Config/GameConfig.h"
 
@@ -37,6 +38,7 @@ void EntranceLoading::OpenForHotfix() {
   // The sound agent joins this teardown when the audio service exists.
   Engine::UI::Package::RemoveAllPackages();
   Language::UnInit();
+  ForScreen::T7ScreenUtility::UnInit();
   Asset::Assets::Instance().UnloadAllBundles(true);
   if (!instance) instance = std::make_shared<EntranceLoading>();
   instance->mStartStep = "hotfix";

@@ -2,6 +2,10 @@
 
 #include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/Assets.h"
+#include "T7Framework/Asset/ScreenAssets.h"
+#include "T7Framework/ForScreen/Extend/Utils.h"
+#include "T7Framework/ForScreen/GoWrapperMaterialsManager.h"
+#include "T7Framework/ForScreen/T7ScreenUtility.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Storage/Settings.h"
@@ -66,6 +70,11 @@ void WireShellServices() {
   SDKTool::sender = &SendStepTrace;
   Asset::AssetHotfixManager::Instance().SetPrompt(std::make_shared<ConfirmDialogPrompt>());
   ForScript::LuaManager::Instance().SetScriptSource(std::make_shared<BundleScriptSource>());
+  // The UI toolkit's hooks, its extension classes, its material copies and its bundles.
+  Asset::InstallScreenAssets();
+  ForScreen::T7ScreenUtility::InstallHooks();
+  ForScreen::Extend::Utils::RegisterTypes();
+  ForScreen::GoWrapperMaterialsManager::Instance();
 }
 
 }  // namespace T7Framework

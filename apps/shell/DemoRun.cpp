@@ -220,6 +220,7 @@ DemoResult RunDemo(const DemoOptions& options) {
       }
     if (!run.select) throw DemoError("the sample has no Release configuration for a phone run");
   }
+  run.screenshotOf = options.screenshotOf;
   try {
     result.report = t7app::RunGame(run);
   } catch (...) {

@@ -70,6 +70,7 @@ struct DemoOptions {
   bool debugLog = false;
   std::string screenshot;  // as t7 run's --screenshot
   std::string platform = "pc";  // android or ios: the sample's Release configuration, the native SDK layer
+  std::string screenshotOf = "dialog";  // as t7 run's --screenshot-of
 };
 
 struct DemoResult {

@@ -19,6 +19,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Storage/Settings.h"
+#include "Engine/UI/List.h"
 #include "Engine/UI/Root.h"
 #include "Engine/Window/GameWindow.h"
 #include "T7Framework/Asset/AssetHotfixManager.h"
@@ -172,15 +173,16 @@ class TerminalView {
   std::chrono::steady_clock::time_point lastPrint_;
 };
 
-// Takes the picture of the first confirm dialog. While the dialog waits for its picture it
-// must not be answered, so the terminal view leaves it alone until then.
+// Takes the picture of the first confirm dialog (or of the sample's lobby screen). While the
+// dialog waits for its picture it must not be answered, so the terminal view leaves it
+// alone until then.
 class DialogScreenshot {
  public:
-  explicit DialogScreenshot(std::string path) : path_(std::move(path)) {}
+  DialogScreenshot(std::string path, std::string of) : path_(std::move(path)), lobby_(of == "lobby") {}
 
   bool active() const { return !path_.empty(); }
   bool taken() const { return taken_; }
-  bool holdsDialogs() const { return active() && !taken_; }
+  bool holdsDialogs() const { return active() && !lobby_ && !taken_; }
 
   void Frame() {
     if (!active() || taken_) return;
@@ -191,8 +193,13 @@ class DialogScreenshot {
       Engine::Application::Quit(0);
       return;
     }
-    auto dialog = CommonComfirm::instance;
-    bool up = dialog && dialog->isShowing() && !dialog->isHiding();
+    bool up;
+    if (lobby_) {
+      up = LobbyShown(Engine::UI::Root::Instance());
+    } else {
+      auto dialog = CommonComfirm::instance;
+      up = dialog && dialog->isShowing() && !dialog->isHiding();
+    }
     settled_ = up ? settled_ + 1 : 0;
     if (settled_ >= kSettleFrames) {
       Engine::GameWindow::RequestScreenshot(path_);
@@ -203,7 +210,23 @@ class DialogScreenshot {
  private:
   // Frames a dialog stays up before its picture: its show tween has finished by then.
   static constexpr int kSettleFrames = 30;
+  // The lobby's screen is up: its main component is on stage and its carousel has stopped.
+  static bool LobbyShown(const Engine::UI::UIComponent& c) {
+    for (auto& child : c.children()) {
+      auto* comp = child->As<Engine::UI::UIComponent>();
+      if (!comp || !comp->visible()) continue;
+      auto& src = comp->sourceItem();
+      if (src && src->packageName == "Lobby" && src->itemName == "LobbyMain") {
+        auto* areas = comp->GetChild<Engine::UI::UIComponent>("areas");
+        auto* list = areas ? areas->GetChild<Engine::UI::List>("list") : nullptr;
+        return list && list->numItems() > 0 && !list->scrollPane().isAnimating() && !list->scrollPane().isDragging();
+      }
+      if (LobbyShown(*comp)) return true;
+    }
+    return false;
+  }
   std::string path_;
+  bool lobby_ = false;
   int settled_ = 0;
   bool requested_ = false;
   bool taken_ = false;
@@ -267,7 +290,7 @@ RunReport RunGame(const RunOptions& options) {
     Tools::NativeSdk::NativeSdk::Install(NativeProfile(options.sdkProfile, game));
 
   TerminalView view(report, options);
-  DialogScreenshot shot(options.screenshot);
+  DialogScreenshot shot(options.screenshot, options.screenshotOf);
   int observer = T7Framework::SDKTool::AddObserver([&](const T7Framework::SDKTool::StepReport& r) {
     report.steps.push_back(r.stepId);
     view.OnStep(r.stepId);
@@ -348,7 +371,8 @@ RunReport RunGame(const RunOptions& options) {
   else
     report.exitCode = Engine::Application::exitCode();
   if (shot.active() && !shot.taken()) {
-    std::fprintf(stderr, "no confirm dialog was shown: no screenshot taken\n");
+    std::fprintf(stderr, options.screenshotOf == "lobby" ? "the lobby was not shown: no screenshot taken\n"
+                                                         : "no confirm dialog was shown: no screenshot taken\n");
     if (report.exitCode == 0) report.exitCode = 1;
   }
   report.seconds = std::chrono::duration<double>(clock::now() - started).count();

@@ -50,6 +50,9 @@ struct RunOptions {
   // with this profile, else the game directory's "nativesdk.json", else one that answers
   // every request with an empty success.
   std::string sdkProfile;
+  // What the picture waits for: "dialog" (the first confirm dialog) or "lobby" (the sample's
+  // lobby screen, once its carousel has settled).
+  std::string screenshotOf = "dialog";
 };
 
 // What a run went through, for summaries and tests.

@@ -32,6 +32,10 @@ void AddDemoCommand(CLI::App& app) {
   cmd->add_option("--platform", opts->platform, "pc, or android or ios for the phone release path with its SDK steps")
       ->check(CLI::IsMember({"pc", "android", "ios"}))
       ->capture_default_str();
+  cmd->add_option("--screenshot-of", opts->screenshotOf,
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
+      ->check(CLI::IsMember({"dialog", "lobby"}))
+      ->capture_default_str();
   cmd->add_option("--sample", opts->sample, "the sample game's sources (default: samples/demo of the source tree)");
   cmd->add_option("--work", opts->work, "where the packed sample is kept (default: demo/ in the build tree)");
   cmd->footer(std::string(t7app::kExitCodesHelp) +

@@ -27,6 +27,10 @@ void AddRunCommand(CLI::App& app) {
                   "with --window: save the window as a PNG once the first confirm dialog shows, then quit");
   cmd->add_option("--sdk", opts->sdkProfile,
                   "the desktop native SDK layer's JSON profile (default on android and ios: the game's nativesdk.json)");
+  cmd->add_option("--screenshot-of", opts->screenshotOf,
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
+      ->check(CLI::IsMember({"dialog", "lobby"}))
+      ->capture_default_str();
   cmd->callback([opts] {
     try {
       // The native backtrace helps whoever debugs the shell, not whoever runs a game.

@@ -37,7 +37,10 @@ TEST_F(DemoCommandTest, UpdatesOnceAndKeepsWhatItDownloaded) {
   ASSERT_EQ(first.code, 0) << first.output;
   for (const char* line : {"script  content 2 (hot update)", "script  ready", "5 bundles downloaded",
                            "5 installed bundles match the published manifest", "core/entrance ran",
-                           "(after packing the sample)"})
+                           "(after packing the sample)",
+                           // The lobby's screens: what the scripts were told by the UI.
+                           "script  title: Choose your world", "script  server list: 4 servers, 4 rows rendered",
+                           "script  areas: the carousel stopped at Frostmarch (item 1)"})
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output;
 
   const Outcome again = Demo({"--keep"});

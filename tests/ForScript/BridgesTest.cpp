@@ -84,6 +84,45 @@ TEST_F(BridgesTest, ExtensionBinderAndSdkMessages) {
   EXPECT_EQ(Seen(), "registered 3/7:{\"a\":1}");
 }
 
+TEST_F(BridgesTest, PathPointSequencesWalkTheirEnumerator) {
+  Run(R"(
+    function points(list)
+      local t = {}
+      function t:GetEnumerator()
+        local i = 0
+        local e = {}
+        function e:MoveNext() i = i + 1 self.Current = list[i] return i <= #list end
+        return e
+      end
+      return t
+    end
+    line = points({ {x = 1, y = 2}, {x = 3.5, y = -4, curveType = 2} })
+    forever = { GetEnumerator = function() return { MoveNext = function(self) self.Current = {x = 0, y = 0} return true end } end }
+    bad = points({ {x = 1, y = "up"} })
+    noEnumerator = { GetEnumerator = function() return nil end }
+  )");
+  auto table = [&](const char* name) { return env().Global().Get<Engine::Lua::Table>(std::string(name)); };
+  auto line = BindPathPointSequence(table("line"))->Points();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[1].x, 3.5f);
+  EXPECT_EQ(line[1].y, -4.f);
+  EXPECT_EQ(line[1].curveType, 2);
+  EXPECT_EQ(line[0].curveType, 0);
+  EXPECT_EQ(BindPathPointSequence(Engine::Lua::Table()), nullptr);
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {{"forever", "more than 100000 points"}, {"bad", "y"}, {"noEnumerator", "no enumerator"}};
+  for (auto& c : cases) {
+    try {
+      BindPathPointSequence(table(c.name))->Points();
+      ADD_FAILURE() << c.name;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
 TEST_F(BridgesTest, LuaLanguageReplacesThroughInheritedFunction) {
   Run("local base = { Replace = function(self, t) return (t:gsub('%[%[name%]%]', self.name)) end }"
       " LuaLanguage = setmetatable({ name = 'Ann' }, { __index = base })");

@@ -413,6 +413,9 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   ASSERT_NE(first, lines.end());
   EXPECT_NE(std::find(first, lines.end(), "content 3 (in-game update)"), lines.end());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready"), 1);
+  // The teardown forgot the screens' script contracts: the fresh environment's own
+  // "screenbinder" binds the lobby's components the second time.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "areas: the carousel stopped at Frostmarch (item 1)"), 2);
   EXPECT_EQ(r.exitCode, 0);
 }
 

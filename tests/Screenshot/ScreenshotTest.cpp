@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -171,6 +172,67 @@ TEST(ScreenshotTest, T7DemoDrawsTheRetryDialogAndTheConsoleBadge) {
   EXPECT_GT(CountNear(img, {51, 115, 204}), 1'000) << "no info icon";
   EXPECT_GT(CountNear(img, {217, 179, 26}), 1'000) << "no warning icon";
   EXPECT_GT(CountNear(img, {204, 51, 51}), 1'000) << "no error icon";
+}
+
+// Runs of pixels close to `colour` along row y between x0 and x1: their lengths, left first.
+std::vector<int> RunsAlong(const Engine::PngImage& img, int y, int x0, int x1, Rgb colour) {
+  std::vector<int> runs;
+  int length = 0;
+  for (int x = x0; x < x1; ++x) {
+    if (Near(At(img, static_cast<float>(x), static_cast<float>(y)), colour, 16)) {
+      ++length;
+    } else if (length > 0) {
+      runs.push_back(length);
+      length = 0;
+    }
+  }
+  if (length > 0) runs.push_back(length);
+  return runs;
+}
+
+// The sample's lobby in a window: the server list's rows, the area carousel with the card
+// in its selection slot larger than its neighbour, and the title in the chosen language.
+TEST(ScreenshotTest, T7DemoDrawsTheLobbyScreens) {
+  std::string prefix;
+  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+
+  t7test::TempDir work, persistent;
+  const std::string png = (work / "lobby.png").string();
+  const std::string command = std::string(kChildEnv) + " " + prefix + "'" T7_PROGRAM "' demo --work '" + work.str() +
+                              "' --persistent '" + persistent.str() + "' --window --yes --screenshot '" + png +
+                              "' --screenshot-of lobby --timeout 120 </dev/null";
+  CommandResult run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = RunCommand(command);
+    if (run.output.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_NE(run.output.find("screenshot saved to"), std::string::npos) << run.output;
+  Engine::PngImage img = Engine::ReadPng(png);
+  ASSERT_EQ(img.width, 1280);
+
+  // Positions as the sample's package "Lobby" places them (samples/demo/content/v1/bundles/ui).
+  // The title, localized from its data, in its yellow.
+  EXPECT_GT(CountNear(img, {240, 30, 800, 70}, {0xFF, 0xE0, 0x8A}), 200) << "no title text";
+  // The server list: one band of the row colour per server (four), each with a white name.
+  const Rgb row{0x2A, 0x47, 0x5E};
+  int bands = 0;
+  bool inside = false;
+  for (int y = 140; y < 660; ++y) {
+    bool here = Near(At(img, 60 + 500, static_cast<float>(y)), row, 16);
+    if (here && !inside) ++bands;
+    inside = here;
+  }
+  EXPECT_EQ(bands, 4) << "rows of the server list";
+  EXPECT_GT(CountNear(img, {108, 140, 460, 4 * 64}, {0xFF, 0xFF, 0xFF}), 200) << "no server names";
+  // The carousel: two area cards through their middle row; the one in the selection slot
+  // (the right one: the carousel was swiped to the second area) is the wider.
+  const Rgb card{59, 110, 166};
+  auto cards = RunsAlong(img, 260 + 100, 640, 1240, card);
+  ASSERT_EQ(cards.size(), 2u) << "area cards";
+  EXPECT_GT(cards[1], cards[0] + 3) << "selected " << cards[1] << " px, neighbour " << cards[0] << " px";
+  EXPECT_NEAR(cards[1], 150, 2);
 }
 #endif
 
