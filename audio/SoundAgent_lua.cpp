@@ -26,8 +26,10 @@ std::shared_ptr<SoundAgent> SharedAgent(SoundAgent* a) {
   return std::static_pointer_cast<SoundAgent>(a->shared_from_this());
 }
 
-std::shared_ptr<Engine::Transform> SharedTransform(Engine::Transform* t) {
-  return t ? std::static_pointer_cast<Engine::Transform>(t->shared_from_this()) : nullptr;
+// Containers reach the scripts as their scene objects.
+std::shared_ptr<Engine::GameObject> SharedObject(Engine::Transform* t) {
+  return t && t->gameObject() ? std::static_pointer_cast<Engine::GameObject>(t->gameObject()->shared_from_this())
+                              : nullptr;
 }
 
 // Operations kept for the scripts that call them; they do nothing.
@@ -50,8 +52,8 @@ void BindSoundAgent(lua_State* L) {
       .StaticProperty("useLanguage", [] { return SoundAgent::useLanguage; })
       .StaticProperty("useLanguageType", [] { return SoundAgent::useLanguageType; })
       .Static("GetVoiceLanguage", [] { return SoundAgent::GetVoiceLanguage(); })
-      .Property("MusicRoot", [](SoundAgent& a) { return SharedTransform(a.MusicRoot()); })
-      .Property("EffectRoot", [](SoundAgent& a) { return SharedTransform(a.EffectRoot()); })
+      .Property("MusicRoot", [](SoundAgent& a) { return SharedObject(a.MusicRoot()); })
+      .Property("EffectRoot", [](SoundAgent& a) { return SharedObject(a.EffectRoot()); })
       .Property("StreamingPlayer", [](SoundAgent& a) { return Shared(a.StreamingPlayer()); })
       .Property("Mixer", [](SoundAgent& a) { return a.Mixer(); })
       .Property("BgmTransTime", &SoundAgent::BgmTransTime)
