@@ -1,9 +1,11 @@
 #include "T7Framework/launch/ShellWiring.h"
 
 #include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Asset/Assets.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/ConfirmDialog.h"
+#include "audio/SoundAgent.h"
 
 namespace T7Framework {
 namespace {
@@ -33,6 +35,10 @@ class ConfirmDialogPrompt : public Asset::IPlayerPrompt {
 void WireShellServices() {
   Asset::AssetHotfixManager::Instance().SetPrompt(std::make_shared<ConfirmDialogPrompt>());
   ForScript::LuaManager::Instance().SetScriptSource(std::make_shared<BundleScriptSource>());
+  // The audio cache check names the root that voice clips are downloaded from.
+  Asset::AssetVersionManager::remoteAudioRootSink = [](const std::string& root) {
+    Audio::SoundAgent::Instance()->SetRemoteUrl(root);
+  };
 }
 
 }  // namespace T7Framework
