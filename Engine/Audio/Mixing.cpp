@@ -149,6 +149,45 @@ void MixerCore::MixStreamed(int slot, Voice& v, float gain, float* out, int fram
   const int ch = clip.channels();
   const double step = static_cast<double>(clip.frequency()) / kMixRate;
   const double total = static_cast<double>(clip.samples());
+  if (clip.frequency() == kMixRate) {
+    // Same rate: whole frames, no interpolation, a run at a time.
+    int i = 0;
+    while (i < frames) {
+      const double at = static_cast<double>(s.base - 1) + s.rel;
+      if (at >= total) {
+        if (v.loop && total > 0) {
+          Start(v, 0);
+          continue;
+        }
+        End(slot, v);
+        return;
+      }
+      if (s.rel >= kStreamBlock) {
+        s.rel -= kStreamBlock;
+        Refill(v);
+      }
+      const int k = static_cast<int>(s.rel);
+      const int n = static_cast<int>(std::min<double>({static_cast<double>(frames - i),
+                                                       static_cast<double>(kStreamBlock - k), total - at}));
+      const float* a = s.buffer.data() + static_cast<std::ptrdiff_t>(k) * ch;
+      float* o = out + static_cast<std::ptrdiff_t>(i) * kMixChannels;
+      if (ch == 1) {
+        for (int j = 0; j < n; ++j) {
+          o[2 * j] += a[j] * gain;
+          o[2 * j + 1] += a[j] * gain;
+        }
+      } else {
+        for (int j = 0; j < n; ++j) {
+          o[2 * j] += a[j * ch] * gain;
+          o[2 * j + 1] += a[j * ch + 1] * gain;
+        }
+      }
+      s.rel += n;
+      i += n;
+    }
+    reports_[slot].clipFrame.store(s.base - 1 + static_cast<std::int64_t>(s.rel), std::memory_order_relaxed);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     if (static_cast<double>(s.base - 1) + s.rel >= total) {
       if (v.loop && total > 0) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <algorithm>
 
+#include "Engine/Audio/AudioSettings.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Core/Log.h"
@@ -240,6 +241,15 @@ RunReport RunGame(const RunOptions& options) {
   });
 
   if (options.window) Engine::GameWindow::Open();
+  if (options.audio) {
+    try {
+      Engine::Audio::AudioSettings::SetOutput(std::make_unique<Engine::Audio::SdlOutput>());
+    } catch (const std::exception& e) {
+      // No sound card: the run goes on, in real time, into the null output.
+      Engine::Debug::LogWarning(std::string(e.what()) + "; playing into the null output");
+      Engine::Audio::AudioSettings::SetOutput(std::make_unique<Engine::Audio::NullOutput>());
+    }
+  }
 
   // The entry object is filled before it wakes, as the editor would have it.
   auto* go = Engine::GameObject::Create("Entrance");

@@ -199,7 +199,8 @@ TEST_F(PackagedSampleTest, TheUpdateReplacesChangedBundlesOnly) {
     (old != before.end() && old->second.at("crc") == entry.at("crc") ? kept : fetched).insert(path);
   }
   EXPECT_EQ(fetched, (std::set<std::string>{"art/winter", "configs/bytes", "internal", "lua/core", "lua/events"}));
-  EXPECT_EQ(kept, (std::set<std::string>{"art/common", "lua/game"}));
+  EXPECT_EQ(kept, (std::set<std::string>{"art/common", "lua/game", "sounds/audio/ui", "sounds/bgm", "sounds/voice/en",
+                                        "sounds/voice/ja"}));
 }
 
 TEST_F(PackagedSampleTest, CachedBuildIsRemadeOnlyWhenTheSourcesChange) {

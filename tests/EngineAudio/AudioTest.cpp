@@ -101,44 +101,49 @@ TEST_F(MixerTest, GroupVolumesMultiplyDownThePathAndStayInTheirGroup) {
 }
 
 TEST_F(MixerTest, StreamedClipAsksItsReaderAsItPlaysFromThePositionItWasGiven) {
-  // A 24 kHz stereo stream whose reader writes its sample index: the output must show the
-  // left channel rising and the right constant, starting where Play began.
-  struct Shared {
-    std::atomic<int> position{-1};
-    std::atomic<long> read{0};
-    int next = 0;
-  };
-  auto shared = std::make_shared<Shared>();
-  auto clip = AudioClip::Create(
-      "stream", 24000, 2, 24000, true,
-      [shared](float* data, int count) {
-        for (int i = 0; i < count; i += 2) {
-          data[i] = static_cast<float>(shared->next++) / 24000.0f;
-          data[i + 1] = 0.25f;
-        }
-        shared->read += count;
-      },
-      [shared](int pos) {
-        shared->position = pos;
-        shared->next = pos;
-      });
-  auto* src = Player(clip);
-  src->setTime(0.5);
-  src->Play();
-  auto out = Mix(0.25);
-  EXPECT_EQ(shared->position, 12000);
-  auto left = Channel(out, 0);
-  EXPECT_NEAR(left[0], 0.5, 0.001);
-  ASSERT_EQ(left.size(), 12000u);
-  EXPECT_NEAR(left.back(), 0.5 + 0.25, 0.002);
-  EXPECT_NEAR(Rms(Channel(out, 1)), 0.25, 0.001);
-  EXPECT_NEAR(src->time(), 0.75, 0.03);
-  // The rest of the clip, then the end: the reader is never asked for samples past it.
-  out = Mix(0.5);
-  EXPECT_FALSE(src->isPlaying());
-  EXPECT_LE(shared->read.load(), 24000L * 2);
-  EXPECT_GT(Rms(Channel(out, 1, 0, 11900)), 0.24);
-  EXPECT_EQ(Rms(Channel(out, 1, 12100)), 0);
+  // A stereo stream whose reader writes its sample index: the output must show the left
+  // channel rising and the right constant, starting where Play began, at a rate that
+  // needs converting and at the mixing rate itself.
+  for (int rate : {24000, 48000}) {
+    SCOPED_TRACE(rate);
+    struct Shared {
+      std::atomic<int> position{-1};
+      std::atomic<long> read{0};
+      int next = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    auto clip = AudioClip::Create(
+        "stream", rate, 2, rate, true,
+        [shared, rate](float* data, int count) {
+          for (int i = 0; i < count; i += 2) {
+            data[i] = static_cast<float>(shared->next++) / static_cast<float>(rate);
+            data[i + 1] = 0.25f;
+          }
+          shared->read += count;
+        },
+        [shared](int pos) {
+          shared->position = pos;
+          shared->next = pos;
+        });
+    auto* src = Player(clip);
+    src->setTime(0.5);
+    src->Play();
+    auto out = Mix(0.25);
+    EXPECT_EQ(shared->position, rate / 2);
+    auto left = Channel(out, 0);
+    ASSERT_EQ(left.size(), 12000u);
+    EXPECT_NEAR(left[0], 0.5, 0.001);
+    EXPECT_NEAR(left.back(), 0.5 + 0.25, 0.002);
+    EXPECT_NEAR(Rms(Channel(out, 1)), 0.25, 0.001);
+    EXPECT_NEAR(src->time(), 0.75, 0.03);
+    // The rest of the clip, then the end: the reader is never asked for samples past it.
+    out = Mix(0.5);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_LE(shared->read.load(), static_cast<long>(rate) * 2);
+    EXPECT_GT(Rms(Channel(out, 1, 0, 11900)), 0.24);
+    EXPECT_EQ(Rms(Channel(out, 1, 12100)), 0);
+    Engine::Scene::Destroy(src->gameObject());
+  }
 }
 
 TEST_F(MixerTest, DeactivatingOrDestroyingThePlayerSilencesIt) {
@@ -171,6 +176,13 @@ TEST_F(MixerTest, WavBytesDecodeAtEveryWidthAndOtherBytesAreRefused) {
   EXPECT_THROW(AudioClip::Decode("junk.wav", std::span(reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size())),
                AudioError);
   EXPECT_THROW(AudioClip::Create("bad", 10, 0, 48000, true, [](float*, int) {}), AudioError);
+  // Ogg Vorbis, as the voice lines come.
+  auto ogg = EncodeOggVorbis(t7test::Tone(440, 0.5, 44100, 1, 0.5), 1, 44100);
+  auto clip = AudioClip::Decode("v.ogg", ogg);
+  EXPECT_EQ(clip->frequency(), 44100);
+  EXPECT_NEAR(clip->length(), 0.5, 0.01);
+  std::vector<float> mono(clip->mixData(), clip->mixData() + clip->mixFrames());
+  EXPECT_NEAR(Frequency(std::span(mono).subspan(2400)), 440, 2);
 }
 
 TEST_F(MixerTest, BundleEntriesBecomeClips) {

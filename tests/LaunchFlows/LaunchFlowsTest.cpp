@@ -178,8 +178,9 @@ TEST_F(LaunchFlowsTest, SecondStartWithTheSameDataDownloadsNothing) {
   EXPECT_EQ(r.downloadBytes, 0);
   EXPECT_EQ(r.downloadedBundles, 0);
   ExpectPublishedScriptsRan(r);
-  // Only the published manifest was read again: no bundle, no language file.
-  EXPECT_EQ(CountRequests("GET /res1/"), before + 1);
+  // Only the published manifest and the audio manifest were read again: no bundle, no
+  // language file, and the voice line and the streamed file come from their caches.
+  EXPECT_EQ(CountRequests("GET /res1/"), before + 2);
 }
 
 TEST_F(LaunchFlowsTest, HostThatFailsFirstIsPickedAgainAfterTheDialog) {
