@@ -36,7 +36,8 @@ HeadParse ParseHead(std::span<const std::uint8_t> bytes, AudioHead& head) {
       head.bitsPerSample = I16(bytes, 34);
       head.audioDataStartIndex = static_cast<std::int32_t>(pos + 8);
       head.bodySize = size;
-      head.samplesLength = head.blockAlign == 0 ? 0 : size / head.blockAlign;
+      // A negative align describes nothing (and INT32_MIN / -1 would trap): the checks refuse it.
+      head.samplesLength = head.blockAlign <= 0 ? 0 : size / head.blockAlign;
       head.bytesPerSample = head.bitsPerSample / 8;
       return HeadParse::Parsed;
     }

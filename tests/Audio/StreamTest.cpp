@@ -71,6 +71,12 @@ TEST(AudioHeadTest, HostileHeadersAreRefusedWithTheirReason) {
   } cases[] = {
       {"zero block align", [](std::string& s) { PutI16(s, 32, 0); }, "block align 0"},
       {"odd block align", [](std::string& s) { PutI16(s, 32, 3); }, "block align 3"},
+      {"negative align, most negative size",
+       [](std::string& s) {
+         PutI16(s, 32, -1);
+         PutI32(s, 40, INT32_MIN);
+       },
+       "block align -1"},
       {"no channels", [](std::string& s) { PutI16(s, 22, 0); }, "channel count 0"},
       {"many channels", [](std::string& s) { PutI16(s, 22, 300); }, "channel count 300"},
       {"zero rate", [](std::string& s) { PutI32(s, 24, 0); }, "sample rate 0"},
