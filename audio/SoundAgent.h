@@ -180,6 +180,7 @@ class SoundAgent : public Engine::Component {
     Engine::Net::HttpRequest::Ptr request;
     std::shared_ptr<StreamBuffer> bytes;
     std::string tmpFile;
+    std::shared_ptr<bool> overflow;
   };
   std::map<std::string, std::int32_t> m_bytePeek;
   std::map<std::string, Download> m_download_handler;

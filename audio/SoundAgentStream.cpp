@@ -128,10 +128,12 @@ Engine::Async::Task<void> SoundAgent::StartDownload(std::string name) {
   d.tmpFile = savePath + name + ".download";
   d.request = Engine::Net::HttpRequest::Get(basePath + name);
   // The bytes go to the shared buffer as they are written; the file becomes the saved copy.
+  // The request holds this observer: it keeps only the buffer's weak handle, and a file
+  // too long for the buffer is stopped by the monitor, not from inside the transfer.
   std::weak_ptr<StreamBuffer> sink = d.bytes;
-  auto request = d.request;
-  d.request->DownloadToFile(d.tmpFile).OnFileData([sink, request](const char* data, std::size_t size) {
-    if (auto b = sink.lock(); b && !b->Append(data, size)) request->Abort();
+  d.overflow = std::make_shared<bool>(false);
+  d.request->DownloadToFile(d.tmpFile).OnFileData([sink, overflow = d.overflow](const char* data, std::size_t size) {
+    if (auto b = sink.lock(); b && !*overflow && !b->Append(data, size)) *overflow = true;
   });
   bool keep = true;
   try {
@@ -163,6 +165,10 @@ Engine::Async::Task<void> SoundAgent::DownloadMonitor() {
     std::vector<std::string> done;
     bool finished = false;
     for (auto& [name, d] : m_download_handler) {
+      if (*d.overflow) {
+        Engine::Debug::LogWarning("streamed audio " + name + ": longer than a WAV file can be; the download is stopped");
+        d.request->Abort();
+      }
       const auto& req = *d.request;
       if (req.errorKind() == Engine::Net::ErrorKind::None) {
         // One buffer that only grows is shared with the reader: nothing is copied.
