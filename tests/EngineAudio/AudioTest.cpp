@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -210,6 +211,39 @@ TEST_F(MixerTest, DeviceChangeIsRaisedOnTheFrameThread) {
   capture->ReportDeviceChanged();
   Frames(2);
   EXPECT_EQ(seen, std::vector<bool>{true});
+}
+
+// The SDL output through SDL's file-writing driver: what the device received, read back.
+TEST_F(MixerTest, SdlOutputPlaysThroughTheDevice) {
+  const auto file = persistent / "device.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+  AudioSettings::SetOutput(std::make_unique<SdlOutput>());
+  EXPECT_EQ(AudioSettings::output().name(), "sdl:disk");
+  auto* src = Player(AudioClip::FromSamples("tone", t7test::Tone(750, 2, 48000, 1, 0.5), 1, 48000), 1, true);
+  src->Play();
+  Frames(1);
+  // Half a second of float stereo, however long the driver takes to write it.
+  const std::uintmax_t want = 48000 / 2 * 2 * sizeof(float);
+  std::error_code ec;
+  for (int i = 0; i < 2000 && std::filesystem::file_size(file, ec) < want; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Frames(1);
+  }
+  AudioSettings::SetOutput(std::make_unique<NullOutput>());
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> got(want / sizeof(float));
+  in.read(reinterpret_cast<char*>(got.data()), static_cast<std::streamsize>(want));
+  ASSERT_EQ(static_cast<std::uintmax_t>(in.gcount()), want);
+  // The device may start with a block of silence before the first mixed one.
+  auto left = Channel(got, 0);
+  std::size_t first = 0;
+  while (first < left.size() && left[first] == 0) ++first;
+  ASSERT_LT(first + 9600, left.size());
+  auto tone = std::span(left).subspan(first, 9600);
+  EXPECT_NEAR(Frequency(tone), 750, 5);
+  EXPECT_NEAR(Rms(tone), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 TEST(NullOutput, ConsumesSoundInRealTime) {
