@@ -219,11 +219,12 @@ TEST_F(MixerTest, SdlOutputPlaysThroughTheDevice) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-  AudioSettings::SetOutput(std::make_unique<SdlOutput>());
-  EXPECT_EQ(AudioSettings::output().name(), "sdl:disk");
+  // Playing before the device opens: without a delay the driver writes as fast as the
+  // mixer renders, and would otherwise fill the file with silence first.
   auto* src = Player(AudioClip::FromSamples("tone", t7test::Tone(750, 2, 48000, 1, 0.5), 1, 48000), 1, true);
   src->Play();
-  Frames(1);
+  AudioSettings::SetOutput(std::make_unique<SdlOutput>());
+  EXPECT_EQ(AudioSettings::output().name(), "sdl:disk");
   // Half a second of float stereo, however long the driver takes to write it.
   const std::uintmax_t want = 48000 / 2 * 2 * sizeof(float);
   std::error_code ec;
