@@ -132,6 +132,11 @@ class SoundAgent : public Engine::Component {
   bool waitStreaming() const { return stream_ && stream_->waiting.load(); }
   bool inDownloadMonitor() const { return inDownloadMonitor_; }
   std::size_t downloadsInFlight() const { return m_download_handler.size(); }
+  // Bytes of `name` received so far by its download in flight (0 when none).
+  std::size_t receivedBytes(const std::string& name) const {
+    auto it = downloadedBytesPeek.find(name);
+    return it != downloadedBytesPeek.end() && it->second ? it->second->size() : 0;
+  }
   const AudioHead& curDownloadedHead() const { return curDownloadedHead_; }
 
   SoundAgent() = default;

@@ -231,9 +231,12 @@ TEST_F(StreamPlayTest, PlaysWhileDownloadingThenFromTheSavedCopyAfterARestart) {
   Put("audios/long.wav", wav);
   server->SetFaults(Tools::Serve::FaultSet::Parse("/audios/long.wav:rate=12000"));
   agent().PlayWithStream("long.wav", 0.5f);
-  StepUntil([&] { return agent().StreamingPlayer()->isPlaying(); }, 15);
+  // Playing, with the first tenth of a second there to mix.
+  StepUntil([&] { return agent().StreamingPlayer()->isPlaying() && agent().receivedBytes("long.wav") >= 44 + 2 * 2400; },
+            15);
   ASSERT_TRUE(agent().StreamingPlayer()->isPlaying());
   EXPECT_EQ(agent().curDownloadedName(), "long.wav");
+  EXPECT_GT(agent().downloadsInFlight(), 0u) << "the file should still be arriving";
   // A first play starts at the beginning, whatever start time was asked.
   auto out = Mix(0.05);
   EXPECT_NEAR(Frequency(Channel(out, 0)), 700, 15);
