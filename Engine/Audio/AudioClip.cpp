@@ -110,8 +110,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, std::
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int lengthSamples, int channels, int frequency,
-                                             bool stream, PCMReaderCallback reader,
-                                             PCMSetPositionCallback setPosition) {
+                                             bool stream, SampleReader reader,
+                                             PositionCallback setPosition) {
   if (lengthSamples < 0 || channels < 1 || channels > kMaxClipChannels || frequency < 1 || frequency > kMaxClipRate)
     throw AudioError("audio clip '" + name + "': " + std::to_string(lengthSamples) + " samples of " +
                      std::to_string(channels) + " channels at " + std::to_string(frequency) +

@@ -31,9 +31,9 @@ struct AudioError : std::runtime_error {
 class AudioClip : public Bundle::Asset {
  public:
   // Fills `data` with `count` interleaved samples (count = frames x channels).
-  using PCMReaderCallback = std::function<void(float* data, int count)>;
+  using SampleReader = std::function<void(float* data, int count)>;
   // Playback (re)starts at this frame of the clip.
-  using PCMSetPositionCallback = std::function<void(int position)>;
+  using PositionCallback = std::function<void(int position)>;
 
   AudioClip(std::string name, int channels, int frequency, std::int64_t samples);
   const char* TypeName() const override { return "AudioClip"; }
@@ -47,8 +47,8 @@ class AudioClip : public Bundle::Asset {
   // A clip of `lengthSamples` frames whose samples come from `reader`: when `stream`, as
   // it plays; otherwise once, now.
   static std::shared_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels, int frequency,
-                                           bool stream, PCMReaderCallback reader,
-                                           PCMSetPositionCallback setPosition = nullptr);
+                                           bool stream, SampleReader reader,
+                                           PositionCallback setPosition = nullptr);
 
   // Registers the factories that turn ".wav", ".ogg" and ".flac" bundle entries into clips.
   static void RegisterAssetTypes();
@@ -75,8 +75,8 @@ class AudioClip : public Bundle::Asset {
   int frequency_;
   std::int64_t samples_;
   std::vector<float> mix_;
-  PCMReaderCallback reader_;
-  PCMSetPositionCallback setPosition_;
+  SampleReader reader_;
+  PositionCallback setPosition_;
 };
 
 // Converts interleaved samples from one rate to another (libsoxr, high quality).
