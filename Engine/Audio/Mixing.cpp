@@ -39,26 +39,29 @@ void MixerCore::Start(Voice& v, double clipFrame) {
     StreamCursor& s = *v.cursor;
     s.base = static_cast<std::int64_t>(clipFrame);
     clip.SetPosition(static_cast<int>(s.base));
-    // Fill frames 1..B, then let frame 0 repeat frame 1 so the first output is exact.
+    // Fill the block, then let the history repeat its first frame so the first output is exact.
+    const int ch = clip.channels();
     s.base -= kStreamBlock;
     Refill(v);
-    std::copy_n(s.buffer.begin() + clip.channels(), clip.channels(), s.buffer.begin());
-    s.rel = 1;
+    for (int h = 0; h < kStreamHistory; ++h)
+      std::copy_n(s.buffer.begin() + static_cast<std::ptrdiff_t>(kStreamHistory) * ch, ch,
+                  s.buffer.begin() + static_cast<std::ptrdiff_t>(h) * ch);
+    s.rel = kStreamHistory;
   } else {
     v.pos = static_cast<std::int64_t>(clipFrame * kMixRate / clip.frequency());
   }
 }
 
-// Moves the stream on by one block: the last frame becomes frame 0, the reader fills the rest.
+// Moves the stream on by one block: its last frames become the history, the reader fills the rest.
 void MixerCore::Refill(Voice& v) {
   StreamCursor& s = *v.cursor;
   const AudioClip& clip = *v.clip;
   const int ch = clip.channels();
-  std::copy_n(s.buffer.begin() + static_cast<std::ptrdiff_t>(kStreamBlock) * ch, ch, s.buffer.begin());
+  std::copy_n(s.buffer.begin() + static_cast<std::ptrdiff_t>(kStreamBlock) * ch, kStreamHistory * ch, s.buffer.begin());
   s.base += kStreamBlock;
   const std::int64_t left = std::max<std::int64_t>(0, clip.samples() - s.base);
   const int n = static_cast<int>(std::min<std::int64_t>(kStreamBlock, left));
-  float* dst = s.buffer.data() + ch;
+  float* dst = s.buffer.data() + static_cast<std::ptrdiff_t>(kStreamHistory) * ch;
   if (n > 0) clip.Read(dst, n * ch);
   std::fill(dst + static_cast<std::ptrdiff_t>(n) * ch, dst + static_cast<std::ptrdiff_t>(kStreamBlock) * ch, 0.0f);
 }
@@ -153,7 +156,7 @@ void MixerCore::MixStreamed(int slot, Voice& v, float gain, float* out, int fram
     // Same rate: whole frames, no interpolation, a run at a time.
     int i = 0;
     while (i < frames) {
-      const double at = static_cast<double>(s.base - 1) + s.rel;
+      const double at = static_cast<double>(s.base - kStreamHistory) + s.rel;
       if (at >= total) {
         if (v.loop && total > 0) {
           Start(v, 0);
@@ -162,13 +165,14 @@ void MixerCore::MixStreamed(int slot, Voice& v, float gain, float* out, int fram
         End(slot, v);
         return;
       }
-      if (s.rel >= kStreamBlock) {
+      if (s.rel >= kStreamBlock + 1) {
         s.rel -= kStreamBlock;
         Refill(v);
+        continue;
       }
       const int k = static_cast<int>(s.rel);
       const int n = static_cast<int>(std::min<double>({static_cast<double>(frames - i),
-                                                       static_cast<double>(kStreamBlock - k), total - at}));
+                                                       static_cast<double>(kStreamBlock + 1 - k), total - at}));
       const float* a = s.buffer.data() + static_cast<std::ptrdiff_t>(k) * ch;
       float* o = out + static_cast<std::ptrdiff_t>(i) * kMixChannels;
       if (ch == 1) {
@@ -185,11 +189,11 @@ void MixerCore::MixStreamed(int slot, Voice& v, float gain, float* out, int fram
       s.rel += n;
       i += n;
     }
-    reports_[slot].clipFrame.store(s.base - 1 + static_cast<std::int64_t>(s.rel), std::memory_order_relaxed);
+    reports_[slot].clipFrame.store(s.base - kStreamHistory + static_cast<std::int64_t>(s.rel), std::memory_order_relaxed);
     return;
   }
   for (int i = 0; i < frames; ++i) {
-    if (static_cast<double>(s.base - 1) + s.rel >= total) {
+    if (static_cast<double>(s.base - kStreamHistory) + s.rel >= total) {
       if (v.loop && total > 0) {
         Start(v, 0);
       } else {
@@ -197,21 +201,25 @@ void MixerCore::MixStreamed(int slot, Voice& v, float gain, float* out, int fram
         return;
       }
     }
-    while (s.rel >= kStreamBlock) {
+    while (s.rel >= kStreamBlock + 1) {
       s.rel -= kStreamBlock;
       Refill(v);
     }
+    // Four-point cubic (Catmull-Rom) between frames k and k + 1.
     const int k = static_cast<int>(s.rel);
     const float f = static_cast<float>(s.rel - k);
-    const float* a = s.buffer.data() + static_cast<std::ptrdiff_t>(k) * ch;
-    const float* b = a + ch;
-    const float l = a[0] + (b[0] - a[0]) * f;
-    const float r = ch == 1 ? l : a[1] + (b[1] - a[1]) * f;
+    const float* x = s.buffer.data() + static_cast<std::ptrdiff_t>(k - 1) * ch;
+    auto cubic = [f, ch, x](int c) {
+      const float xm1 = x[c], x0 = x[ch + c], x1 = x[2 * ch + c], x2 = x[3 * ch + c];
+      return x0 + 0.5f * f * (x1 - xm1 + f * (2 * xm1 - 5 * x0 + 4 * x1 - x2 + f * (3 * (x0 - x1) + x2 - xm1)));
+    };
+    const float l = cubic(0);
+    const float r = ch == 1 ? l : cubic(1);
     out[2 * i] += l * gain;
     out[2 * i + 1] += r * gain;
     s.rel += step;
   }
-  const double at = static_cast<double>(s.base - 1) + s.rel;
+  const double at = static_cast<double>(s.base - kStreamHistory) + s.rel;
   reports_[slot].clipFrame.store(static_cast<std::int64_t>(std::max(0.0, at)), std::memory_order_relaxed);
 }
 

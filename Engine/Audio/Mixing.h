@@ -29,13 +29,16 @@ constexpr int kMaxVoices = 256;
 constexpr int kMaxGroups = 64;
 // Frames a streamed clip's reader is asked for at a time.
 constexpr int kStreamBlock = 512;
+// Frames of the previous block kept in front of the new one, for the interpolation.
+constexpr int kStreamHistory = 3;
 
 // What a streamed voice carries between blocks. Made on the frame thread for each play.
 struct StreamCursor {
-  explicit StreamCursor(int channels) : buffer(static_cast<std::size_t>(kStreamBlock + 1) * channels) {}
-  std::vector<float> buffer;  // frame 0: the last frame of the previous block
-  double rel = 1;             // reading position within `buffer`, in clip frames
-  std::int64_t base = 0;      // clip frame held at buffer frame 1
+  explicit StreamCursor(int channels)
+      : buffer(static_cast<std::size_t>(kStreamBlock + kStreamHistory) * channels) {}
+  std::vector<float> buffer;     // frames 0..2: the last frames of the previous block
+  double rel = kStreamHistory;   // reading position within `buffer`, in clip frames
+  std::int64_t base = 0;         // clip frame held at buffer frame 3
 };
 
 struct Command {

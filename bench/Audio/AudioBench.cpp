@@ -3,9 +3,14 @@
 //             thread into an unpaced null output: seconds of sound per second of one core
 //             (target: >= 200x real time), with every allocation on the mixing thread
 //             counted (target: none)
+//   resample  the converter decoded clips go through (libsoxr) against SDL's audio stream,
+//             44.1 kHz to 48 kHz: time, and the residual left after fitting the ideal tone
+//             (noise and distortion, dB below the tone), the two timed in alternating order;
+//             and the residual of a streamed clip through the mixer's own interpolation
 //   reader    the sample reader decoding 16-bit samples from the growing stream buffer
 //             against a plain memcpy-and-convert loop over the same bytes, the two timed
 //             in alternating order (target: at most 2x the baseline)
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -198,8 +203,110 @@ void Reader_VsMemcpyConvert(benchmark::State& state) {
   state.counters["identical"] = g_reader.identical ? 1 : 0;
 }
 
+// Noise and distortion of `s` as a tone of `hz` at `rate`: the least-squares fit of a sine
+// and a cosine is removed, and what is left is compared with the fit (dB, lower is cleaner).
+double ResidualDb(const std::vector<float>& s, double hz, int rate) {
+  const std::size_t from = s.size() / 10, to = s.size() - s.size() / 10;
+  double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const double w = 2 * M_PI * hz * static_cast<double>(i) / rate;
+    const double si = std::sin(w), co = std::cos(w);
+    ss += si * si, cc += co * co, sc += si * co, ys += s[i] * si, yc += s[i] * co;
+  }
+  const double det = ss * cc - sc * sc;
+  const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+  double fit = 0, rest = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const double w = 2 * M_PI * hz * static_cast<double>(i) / rate;
+    const double f = a * std::sin(w) + b * std::cos(w);
+    fit += f * f;
+    rest += (s[i] - f) * (s[i] - f);
+  }
+  return 10 * std::log10(rest / fit);
+}
+
+struct ResampleSummary {
+  double soxrMs = 0, sdlMs = 0, soxrDb = 0, sdlDb = 0, streamDb = 0;
+  bool ran = false;
+} g_resample;
+
+std::vector<float> SdlResample(const std::vector<float>& in, int from, int to) {
+  SDL_AudioStream* st = SDL_NewAudioStream(AUDIO_F32SYS, 1, from, AUDIO_F32SYS, 1, to);
+  SDL_AudioStreamPut(st, in.data(), static_cast<int>(in.size() * sizeof(float)));
+  SDL_AudioStreamFlush(st);
+  std::vector<float> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(st)) / sizeof(float));
+  SDL_AudioStreamGet(st, out.data(), static_cast<int>(out.size() * sizeof(float)));
+  SDL_FreeAudioStream(st);
+  return out;
+}
+
+// A streamed clip of `in` at `from` through the mixing core itself (linear interpolation),
+// left channel of the mix.
+std::vector<float> StreamedThroughMixer(const std::vector<float>& in, int from) {
+  auto next = std::make_shared<std::size_t>(0);
+  auto clip = AudioClip::Create(
+      "stream", static_cast<int>(in.size()), 1, from, true,
+      [&in, next](float* d, int n) {
+        for (int i = 0; i < n; ++i) d[i] = *next < in.size() ? in[(*next)++] : 0.0f;
+      },
+      [next](int pos) { *next = static_cast<std::size_t>(pos); });
+  auto core = std::make_unique<MixerCore>();
+  StreamCursor cursor(1);
+  Command vol;
+  vol.kind = Command::Kind::Volume;
+  vol.value = 1;
+  core->Push(vol);
+  Command play;
+  play.kind = Command::Kind::Play;
+  play.generation = 1;
+  play.clip = clip.get();
+  play.cursor = &cursor;
+  core->Push(play);
+  const std::size_t frames = in.size() * kMixRate / static_cast<std::size_t>(from);
+  std::vector<float> block(512 * 2), left;
+  for (std::size_t done = 0; done < frames; done += 512) {
+    core->Render(block.data(), 512);
+    for (int i = 0; i < 512; ++i) left.push_back(block[2 * i]);
+  }
+  return left;
+}
+
+void Resample_SoxrVsSdl(benchmark::State& state) {
+  // 10 s of a high tone, where a converter's imaging and aliasing show most.
+  constexpr double kHz = 9000;
+  std::vector<float> in(441000);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * kHz * i / 44100.0));
+  std::vector<float> a, b;
+  double tSoxr = 0, tSdl = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    auto soxr = [&] { a = Resample(in, 1, 44100, 48000); };
+    auto sdl = [&] { b = SdlResample(in, 44100, 48000); };
+    double t;
+    if (flip) {
+      tSdl += Seconds(sdl);
+      t = Seconds(soxr);
+    } else {
+      t = Seconds(soxr);
+      tSdl += Seconds(sdl);
+    }
+    flip = !flip;
+    tSoxr += t;
+    state.SetIterationTime(t);
+  }
+  const double n = static_cast<double>(state.iterations());
+  g_resample = {tSoxr / n * 1000, tSdl / n * 1000, ResidualDb(a, kHz, 48000), ResidualDb(b, kHz, 48000),
+                ResidualDb(StreamedThroughMixer(in, 44100), kHz, 48000), true};
+  state.counters["soxr_ms"] = g_resample.soxrMs;
+  state.counters["sdl_ms"] = g_resample.sdlMs;
+  state.counters["soxr_dB"] = g_resample.soxrDb;
+  state.counters["sdl_dB"] = g_resample.sdlDb;
+  state.counters["stream_dB"] = g_resample.streamDb;
+}
+
 BENCHMARK(Mix32Players)->Arg(0)->Arg(1)->ArgName("streamed")->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(Reader_VsMemcpyConvert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(Resample_SoxrVsSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
@@ -216,6 +323,10 @@ int main(int argc, char** argv) {
                 g_mix.allocations == 0 ? "met" : "MISSED");
     ok = ok && g_mix.allocations == 0;
   }
+  if (g_resample.ran)
+    std::printf("resample 10 s, 44.1 to 48 kHz: libsoxr %.1f ms, %.0f dB residual; SDL stream %.1f ms, %.0f dB "
+                "residual; streamed clips in the mixer (cubic) %.0f dB residual\n",
+                g_resample.soxrMs, g_resample.soxrDb, g_resample.sdlMs, g_resample.sdlDb, g_resample.streamDb);
   if (g_reader.ran) {
     std::printf("sample reader / memcpy-and-convert: %.2f (target <= 2: %s)%s\n", g_reader.ratio,
                 g_reader.ratio <= 2 ? "met" : "MISSED", g_reader.identical ? "" : " SAMPLES DIFFER");
