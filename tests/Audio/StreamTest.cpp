@@ -2,6 +2,7 @@
 // grows while it reads, the cache index, and a whole play over the loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,32 @@ TEST_F(StreamPlayTest, PlaysWhileDownloadingThenFromTheSavedCopyAfterARestart) {
   ASSERT_TRUE(agent().StreamingPlayer()->isPlaying());
   EXPECT_NEAR(agent().StreamingPlayer()->time(), 0.5, 0.02);
   EXPECT_NEAR(Frequency(Channel(Mix(0.1), 0)), 700, 15);
+}
+
+TEST_F(StreamPlayTest, PlayingAgainWhileItDownloadsRestartsTheStreamOnTheSameDownload) {
+  const std::string wav = t7test::Wav(500, 1.2, 24000, 0.5);
+  Put("audios/again.wav", wav);
+  server->SetFaults(Tools::Serve::FaultSet::Parse("/audios/again.wav:rate=12000"));
+  agent().PlayWithStream("again.wav", 0);
+  StepUntil([&] { return agent().StreamingPlayer()->isPlaying() && agent().receivedBytes("again.wav") >= 44 + 2 * 4800; },
+            15);
+  ASSERT_TRUE(agent().StreamingPlayer()->isPlaying());
+  Mix(0.15);
+  ASSERT_GT(agent().curStreamingPosition(), 3000);
+
+  agent().PlayWithStream("again.wav", 0);
+  StepUntil([&] { return agent().StreamingPlayer()->isPlaying(); }, 15);
+  ASSERT_TRUE(agent().StreamingPlayer()->isPlaying());
+  EXPECT_LT(agent().curStreamingPosition(), 1000) << "the stream starts again from the beginning";
+  EXPECT_GT(Rms(Channel(Mix(0.05), 0)), 0.3) << "with the bytes received so far";
+  EXPECT_EQ(agent().downloadsInFlight(), 1u);
+  // The server lists a request once it has answered it whole.
+  auto downloads = [&] {
+    auto all = Requests();
+    return std::count(all.begin(), all.end(), "GET /audios/again.wav");
+  };
+  StepUntil([&] { return agent().bytePeek().count("again.wav") > 0 && downloads() > 0; }, 15);
+  EXPECT_EQ(downloads(), 1) << "one download";
 }
 
 TEST_F(StreamPlayTest, FilesThatAreNotPlayableWAVAreRefusedWithALog) {
