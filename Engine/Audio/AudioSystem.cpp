@@ -10,9 +10,11 @@
 namespace Engine::Audio {
 namespace {
 
+// Never destroyed: components that unsubscribe while the scene is torn down at exit may
+// come after the end of static storage.
 std::map<int, AudioSettings::ConfigurationHandler>& Handlers() {
-  static std::map<int, AudioSettings::ConfigurationHandler> handlers;
-  return handlers;
+  static auto* handlers = new std::map<int, AudioSettings::ConfigurationHandler>();
+  return *handlers;
 }
 int g_nextHandler = 1;
 
@@ -23,7 +25,10 @@ AudioSystem& AudioSystem::Get() {
   // clips it may still be reading go, and the holds it reads through stay valid to the end.
   static AudioSystem* system = [] {
     auto* s = new AudioSystem();
-    std::atexit([] { AudioSystem::Get().output_.reset(); });
+    std::atexit([] {
+      // The thread stops; the output object stays, so a player let go later only queues.
+      if (auto& out = AudioSystem::Get().output_) out->Stop();
+    });
     return s;
   }();
   return *system;
