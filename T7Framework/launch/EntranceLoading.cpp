@@ -13,6 +13,7 @@
 #include "T7Framework/ForScreen/T7ScreenUtility.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/Config/GameConfig.h"
+#include "audio/SoundAgent.h"
 
 namespace T7Framework {
 
@@ -35,7 +36,7 @@ void EntranceLoading::StartLoading() {
 }
 
 void EntranceLoading::OpenForHotfix() {
-  // The sound agent joins this teardown when the audio service exists.
+  if (auto* agent = Audio::SoundAgent::Existing()) agent->Dispose();
   Engine::UI::Package::RemoveAllPackages();
   Language::UnInit();
   ForScreen::T7ScreenUtility::UnInit();

@@ -1,6 +1,7 @@
 #include "T7Framework/launch/ShellWiring.h"
 
 #include "T7Framework/Asset/AssetHotfixManager.h"
+#include "T7Framework/Asset/AssetVersionManager.h"
 #include "T7Framework/Asset/Assets.h"
 #include "T7Framework/Asset/ScreenAssets.h"
 #include "T7Framework/ForScreen/Extend/Utils.h"
@@ -16,6 +17,7 @@
 #include "T7Framework/Utils/TimeHelper.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
+#include "audio/SoundAgent.h"
 
 namespace T7Framework {
 namespace {
@@ -75,6 +77,10 @@ void WireShellServices() {
   ForScreen::T7ScreenUtility::InstallHooks();
   ForScreen::Extend::Utils::RegisterTypes();
   ForScreen::GoWrapperMaterialsManager::Instance();
+  // The audio cache check names the root that voice clips are downloaded from.
+  Asset::AssetVersionManager::remoteAudioRootSink = [](const std::string& root) {
+    Audio::SoundAgent::Instance()->SetRemoteUrl(root);
+  };
 }
 
 }  // namespace T7Framework

@@ -1,8 +1,8 @@
 #pragma once
 // Connects the launch to the services below it that need something from above: the script
 // loader's last resort reads scripts through the asset loader, the hot update asks its
-// questions through the launch's confirm dialog, and the step trace goes out through the
-// SDK bridge. Called once at boot.
+// questions through the launch's confirm dialog, the step trace goes out through the SDK
+// bridge, and the audio cache check hands its root to the sound agent. Called once at boot.
 #include "T7Framework/Config/SDKTool.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "Engine/Audio/WavWriter.h"
 #include "Engine/Core/Ascii.h"
 #include "T7Framework/Utils/FileIO.h"
 #include "T7Framework/Utils/ManifestSignature.h"
@@ -26,6 +28,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kTextsFile = "texts.json";
 constexpr const char* kStamp = "sample.stamp";
+constexpr const char* kSoundsFile = "sounds.json";
 
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
@@ -206,6 +209,49 @@ void WriteLanguageTables(const fs::path& file, const std::vector<std::string>& l
   }
 }
 
+// The sample's sounds are described, not stored: "sounds.json" maps a content path to a
+// melody (notes of [hz, seconds] at "level" and "rate"), written as WAV or Ogg Vorbis by
+// the path's extension.
+void GenerateSounds(const fs::path& file, const fs::path& out) {
+  Json doc;
+  try {
+    doc = Json::parse(ReadText(file));
+  } catch (const Json::exception& e) {
+    throw DemoError(fmt::format("{}: not valid JSON ({})", file.string(), e.what()));
+  }
+  if (!doc.is_object()) throw DemoError(file.string() + ": must map content paths to sounds");
+  for (auto& [path, desc] : doc.items()) {
+    const auto where = fmt::format("{}: \"{}\"", file.string(), path);
+    const auto notes = desc.value("notes", Json::array());
+    const int rate = desc.value("rate", 48000);
+    const double level = desc.value("level", 0.3);
+    if (!notes.is_array() || notes.empty() || rate < 8000 || rate > 192000 || fs::path(path).is_absolute() ||
+        path.find("..") != std::string::npos)
+      throw DemoError(where + ": needs notes, a rate from 8000 to 192000 and a path inside the content");
+    std::vector<float> samples;
+    for (auto& n : notes) {
+      if (!n.is_array() || n.size() != 2 || !n[0].is_number() || !n[1].is_number())
+        throw DemoError(where + ": a note is [hz, seconds]");
+      const double hz = n[0].get<double>(), seconds = n[1].get<double>();
+      const auto count = static_cast<std::size_t>(seconds * rate);
+      for (std::size_t i = 0; i < count; ++i) {
+        // A short fade at both ends of each note keeps the joins from clicking.
+        const double edge = std::min({1.0, i / (0.005 * rate), (count - i) / (0.005 * rate)});
+        samples.push_back(static_cast<float>(level * edge * std::sin(2 * 3.141592653589793 * hz * i / rate)));
+      }
+    }
+    // The Ogg encoder numbers its stream at random: a sound made once is reused, so that
+    // both versions of the sample carry the same bytes and an unchanged bundle stays unchanged.
+    static std::map<std::string, std::vector<std::uint8_t>> made;
+    auto& bytes = made[path + '\n' + desc.dump()];
+    if (bytes.empty()) {
+      const bool ogg = fs::path(path).extension() == ".ogg";
+      bytes = ogg ? Engine::Audio::EncodeOggVorbis(samples, 1, rate) : Engine::Audio::EncodeWav(samples, 1, rate);
+    }
+    WriteText(out / path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+}
+
 void StageVersion(const fs::path& sample, int version, const fs::path& out, bool packaged) {
   RemoveAll(out);
   fs::create_directories(out);
@@ -215,6 +261,10 @@ void StageVersion(const fs::path& sample, int version, const fs::path& out, bool
     for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) {
       const std::string name = it->path().filename().string();
       if (name == "cdn") continue;  // published per run, with the servers' addresses
+      if (name == kSoundsFile) {
+        GenerateSounds(it->path(), out);
+        continue;
+      }
       if (name == "languages" && it->is_directory()) {
         for (auto& f : fs::directory_iterator(it->path())) {
           if (f.path().filename() == kTextsFile) {

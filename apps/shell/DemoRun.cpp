@@ -202,6 +202,7 @@ DemoResult RunDemo(const DemoOptions& options) {
   run.gameDir = game.string();
   run.persistentDir = result.persistent.string();
   run.window = options.window;
+  run.audio = options.audio;
   run.fps = options.fps;
   run.yes = options.yes;
   run.quiet = options.quiet;

@@ -62,6 +62,7 @@ struct DemoOptions {
   std::string persistent;  // empty: <work>/persistent
   bool keep = false;
   bool window = false;
+  bool audio = false;
   bool yes = false;
   bool quiet = false;
   double fps = 60;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <algorithm>
 
+#include "Engine/Audio/AudioSettings.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/FrameLoop.h"
 #include "Engine/Core/Log.h"
@@ -306,6 +307,15 @@ RunReport RunGame(const RunOptions& options) {
   });
 
   if (options.window) Engine::GameWindow::Open();
+  if (options.audio) {
+    try {
+      Engine::Audio::AudioSettings::SetOutput(std::make_unique<Engine::Audio::SdlOutput>());
+    } catch (const std::exception& e) {
+      // No sound card: the run goes on, in real time, into the null output.
+      Engine::Debug::LogWarning(std::string(e.what()) + "; playing into the null output");
+      Engine::Audio::AudioSettings::SetOutput(std::make_unique<Engine::Audio::NullOutput>());
+    }
+  }
 
   // An exception before the launch routine exists means the launch window could not be
   // built (a missing or malformed launch file): nothing will ever happen after it.

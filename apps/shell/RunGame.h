@@ -34,6 +34,7 @@ struct RunOptions {
   std::optional<int> select;    // overrides entrance.json's selectIndex
   std::string platform = "pc";  // pc | android | ios
   bool window = false;          // SDL2 window instead of the terminal view
+  bool audio = false;           // the sound card (SDL2) instead of the null output
   std::uint64_t maxFrames = 0;  // 0: until the scripts quit
   double fps = 60;              // 0: as fast as possible
   bool yes = false;             // answer every dialog with its confirming button

@@ -20,6 +20,7 @@ void AddDemoCommand(CLI::App& app) {
                   "the persistent data directory (default: persistent/ in the work folder); emptied first unless --keep");
   cmd->add_flag("--keep", opts->keep, "keep what the persistent directory holds (a second run then downloads nothing)");
   cmd->add_flag("--window", opts->window, "show the launch in a window instead of the terminal");
+  cmd->add_flag("--audio", opts->audio, "play the sound on the sound card (default: mixed into a silent output in real time)");
   cmd->add_flag("--yes", opts->yes, "answer every dialog with its confirming button");
   cmd->add_flag("--quiet", opts->quiet, "no progress view, only the summary");
   cmd->add_option("--fps", opts->fps, "frames per second (0: as fast as possible)")->capture_default_str();

@@ -16,6 +16,7 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_option("--select", opts->select, "use this entry configuration instead of entrance.json's selectIndex");
   cmd->add_option("--platform", opts->platform, "pc, android or ios")->check(CLI::IsMember({"pc", "android", "ios"}));
   cmd->add_flag("--window", opts->window, "show the launch in a window instead of the terminal");
+  cmd->add_flag("--audio", opts->audio, "play the sound on the sound card (default: mixed into a silent output in real time)");
   cmd->add_option("--frames", opts->maxFrames, "stop after this many frames (0: until the scripts quit)");
   cmd->add_option("--fps", opts->fps, "frames per second (0: as fast as possible)");
   cmd->add_flag("--yes", opts->yes, "answer every dialog with its confirming button");

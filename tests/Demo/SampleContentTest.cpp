@@ -200,7 +200,8 @@ TEST_F(PackagedSampleTest, TheUpdateReplacesChangedBundlesOnly) {
   }
   EXPECT_EQ(fetched, (std::set<std::string>{"art/winter", "configs/bytes", "internal", "lua/core", "lua/events"}));
   EXPECT_EQ(kept, (std::set<std::string>{"art/common", "lua/game", "scriptable", "ui/common/desc", "ui/lobby/desc",
-                                         "ui/lobby/res"}));
+                                         "ui/lobby/res", "sounds/audio/ui", "sounds/bgm", "sounds/voice/en",
+                                         "sounds/voice/ja"}));
 }
 
 TEST_F(PackagedSampleTest, CachedBuildIsRemadeOnlyWhenTheSourcesChange) {

@@ -24,6 +24,7 @@
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "T7Framework/launch/UpdatePrompt.h"
+#include "audio/SoundAgent.h"
 #include "tests/support/LaunchFixture.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/WebFixture.h"
@@ -180,9 +181,9 @@ TEST_F(LaunchFlowsTest, SecondStartWithTheSameDataDownloadsNothing) {
   EXPECT_EQ(r.downloadBytes, 0);
   EXPECT_EQ(r.downloadedBundles, 0);
   ExpectPublishedScriptsRan(r);
-  // Only the published manifest and its signature were read again: no bundle, no
-  // language file.
-  EXPECT_EQ(CountRequests("GET /res1/"), before + 2);
+  // Only the published manifest, its signature and the audio manifest were read again: no
+  // bundle, no language file, and the voice line and the streamed file come from their caches.
+  EXPECT_EQ(CountRequests("GET /res1/"), before + 3);
 }
 
 TEST_F(LaunchFlowsTest, HostThatFailsFirstIsPickedAgainAfterTheDialog) {
@@ -395,10 +396,16 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   Engine::Settings::Close();
   // While the game runs, a newer build of the core scripts is published; the scripts'
   // update check is what finds it.
+  // The sound agent of the first run goes with the launch window's reopening.
+  Engine::Ref<T7Framework::Audio::SoundAgent> firstAgent;
+  bool agentGoneBeforeRerun = false;
   const int sub = Engine::Debug::Subscribe([&](const std::string& text, const std::string&, Engine::LogType) {
-    if (text == std::string(t7demo::kScriptPrefix) + "checking for content updates")
+    if (text == std::string(t7demo::kScriptPrefix) + "checking for content updates") {
+      firstAgent = T7Framework::Audio::SoundAgent::Existing();
       RepublishAsset("lua/core", "version.lua.txt",
                      "return { content = \"3\", label = \"in-game update\", extras = { \"events/winter\" } }\n");
+    }
+    if (text == std::string(t7demo::kScriptPrefix) + "content 3 (in-game update)") agentGoneBeforeRerun = !firstAgent;
   });
   const auto r = Boot();
   Engine::Debug::Unsubscribe(sub);
@@ -527,6 +534,8 @@ TEST_F(LaunchFlowsTest, UnansweredLanguageQueryHoldsTheLaunchWithoutFailing) {
   EXPECT_EQ(StepsIn(r, 70, 72), Steps{70});
   EXPECT_FALSE(r.entryScriptStarted);
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(agentGoneBeforeRerun);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound: music playing"), 2);
 }
 
 // The published content on a plain static web server: t7 serve only stands in for the

@@ -13,7 +13,7 @@ import tempfile
 
 SOURCE = os.path.abspath(sys.argv[1])
 CHECK = os.path.join(SOURCE, "tools", "checks", "check_layers.py")
-AREAS = ["Engine", "T7Framework", "BRXGame", "ALBasicProtocolPack", "ZQSDK_Package", "tools", "apps"]
+AREAS = ["Engine", "T7Framework", "BRXGame", "ALBasicProtocolPack", "ZQSDK_Package", "audio", "tools", "apps"]
 
 # (what is planted, file, text to add, text replaced or None to append, expected in the report)
 CASES = [

@@ -18,7 +18,7 @@ import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-SOURCE_AREAS = ["Engine", "T7Framework", "BRXGame", "ALBasicProtocolPack", "ZQSDK_Package", "tools", "apps"]
+SOURCE_AREAS = ["Engine", "T7Framework", "BRXGame", "ALBasicProtocolPack", "ZQSDK_Package", "audio", "tools", "apps"]
 BINDING_LAYER = "t7_engine_lua"
 
 MODULE_CALL = re.compile(r"\bt7_module\s*\(([^)]*)\)", re.S)
