@@ -424,6 +424,8 @@ TEST_F(LaunchFlowsTest, InGameUpdateCheckDownloadsWhatWasPublishedMeanwhileAndRu
   // "screenbinder" binds the lobby's components the second time.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "areas: the carousel stopped at Frostmarch (item 1)"), 2);
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(agentGoneBeforeRerun);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound: music playing"), 2);
 }
 
 // A phone release build whose device language cannot be read: two attempts, then the
@@ -534,8 +536,6 @@ TEST_F(LaunchFlowsTest, UnansweredLanguageQueryHoldsTheLaunchWithoutFailing) {
   EXPECT_EQ(StepsIn(r, 70, 72), Steps{70});
   EXPECT_FALSE(r.entryScriptStarted);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(agentGoneBeforeRerun);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound: music playing"), 2);
 }
 
 // The published content on a plain static web server: t7 serve only stands in for the
