@@ -85,7 +85,9 @@ TEST(ReadmeCommands, EachRunsAsShown) {
       if (words[1] == "dev") command += " --fps 0 --timeout 120";
       const Outcome run = Shell(command);
       EXPECT_EQ(run.code, 0) << run.output;
-      if (words[1] == "dev") EXPECT_NE(run.output.find("core/entrance ran"), std::string::npos) << run.output;
+      if (words[1] == "dev") {
+        EXPECT_NE(run.output.find("core/entrance ran"), std::string::npos) << run.output;
+      }
       continue;
     }
     if (words[1] != "demo") continue;

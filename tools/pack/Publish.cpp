@@ -6,6 +6,7 @@
 // everything else goes.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string_view>
