@@ -253,14 +253,18 @@ void GenerateSounds(const fs::path& file, const fs::path& out) {
 }
 
 void StageVersion(const fs::path& sample, int version, const fs::path& out, bool packaged) {
+  StageLayers(VersionFolders(sample, version), out, false, packaged ? sample / "packaged" : fs::path());
+}
+
+void StageLayers(const std::vector<fs::path>& layers, const fs::path& out, bool withCdn, const fs::path& packagedResources) {
   RemoveAll(out);
   fs::create_directories(out);
   Texts texts;
   bool haveTexts = false;
-  for (const fs::path& dir : VersionFolders(sample, version)) {
+  for (const fs::path& dir : layers) {
     for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) {
       const std::string name = it->path().filename().string();
-      if (name == "cdn") continue;  // published per run, with the servers' addresses
+      if (name == "cdn" && !withCdn) continue;  // the sample publishes them per run, with the servers' addresses
       if (name == kSoundsFile) {
         GenerateSounds(it->path(), out);
         continue;
@@ -284,12 +288,14 @@ void StageVersion(const fs::path& sample, int version, const fs::path& out, bool
         fs::copy_file(it->path(), out / name, fs::copy_options::overwrite_existing);
     }
   }
-  if (!haveTexts) throw DemoError((sample / "content" / "v1" / "languages" / kTextsFile).string() + ": missing");
+  if (!haveTexts)
+    throw DemoError(((layers.empty() ? fs::path("content") : layers.front()) / "languages" / kTextsFile).string() +
+                    ": missing");
   for (const auto& code : texts.languages)
     WriteLanguageTables(out / "languages" / (code + ".db"), {code}, {&texts.launch, &texts.game});
 
-  if (packaged) {
-    const fs::path resources = sample / "packaged";
+  if (!packagedResources.empty()) {
+    const fs::path& resources = packagedResources;
     if (IsDirectory(resources)) CopyInto(resources, out / "static");
     // The launch table holds only what the launch shows, in every language.
     WriteLanguageTables(out / "static" / "Loading" / "language.bytes", texts.languages, {&texts.launch});

@@ -63,6 +63,11 @@ void WriteLanguageTables(const fs::path& file, const std::vector<std::string>& l
 // generated. With `packaged`, the packaged-only resources (samples/demo/packaged and the
 // generated launch table) go into static/ so that the pack output is a game directory.
 void StageVersion(const fs::path& sample, int version, const fs::path& out, bool packaged);
+// The same over any folders laid over each other (each in the layout of content/v1), with
+// their CDN documents when `withCdn`, and with `packagedResources` (when not empty) as the
+// packaged-only resources.
+void StageLayers(const std::vector<fs::path>& layers, const fs::path& out, bool withCdn,
+                 const fs::path& packagedResources);
 
 struct BuiltSample {
   fs::path packaged;   // version 1 packed: the game's packaged data, without entrance.json

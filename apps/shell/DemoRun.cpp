@@ -12,12 +12,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Log.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
 #include "tools/serve/HttpServer.h"
+#include "tools/serve/Placeholders.h"
 #include "tools/serve/WsGameServers.h"
 
 namespace t7demo {
@@ -119,6 +121,11 @@ DemoServers::DemoServers(const fs::path& www, const Options& options) {
     ws_ = std::make_unique<Tools::Serve::WsGameServers>(ws, options.log);
     ws_->Start();
   }
+  if (options.fillDocuments) {
+    std::map<std::string, std::string> known;
+    if (ws_) known = {{"LS_HOST", ws_->login().host()}, {"LS_PORT", std::to_string(ws_->login().port())}};
+    Tools::Serve::ServeDocumentPlaceholders(*http_, www, [known] { return known; });
+  }
   http_->Start();
 }
 
@@ -164,11 +171,13 @@ fs::path DefaultWorkDir() {
 
 DemoResult RunDemo(const DemoOptions& options) {
   DemoResult result;
+  result.title = "t7 demo: the sample game";
   const fs::path sample = FindSample(options.sample);
   const fs::path work = fs::absolute(options.work.empty() ? DefaultWorkDir() : fs::path(options.work));
   fs::create_directories(work);
   result.persistent = fs::absolute(options.persistent.empty() ? work / "persistent" : fs::path(options.persistent));
   PreparePersistent(result.persistent, options.keep);
+  result.dataNote = fmt::format("(again with --keep --persistent {}: nothing to download)", result.persistent.string());
 
   BuiltSample built;
   {
@@ -188,13 +197,18 @@ DemoResult RunDemo(const DemoOptions& options) {
   result.addresses = servers.addresses();
   Publish(sample, built, www, result.addresses);
   InstallGame(sample, built, game, result.addresses);
+  BootInstalled(options, game, built.published, kScriptPrefix, result);
+  return result;
+}
 
+void BootInstalled(const DemoOptions& options, const fs::path& game, const fs::path& published,
+                   const std::string& scriptPrefix, DemoResult& result) {
   // The shell's own log stays off the terminal (the progress view owns it); what the
   // scripts report and every error are kept for the summary.
   const bool console = Engine::Debug::ConsoleEnabled();
   Engine::Debug::SetConsoleEnabled(false);
   const int sub = Engine::Debug::Subscribe([&](const std::string& text, const std::string&, Engine::LogType type) {
-    if (text.rfind(kScriptPrefix, 0) == 0) result.scriptLines.push_back(text.substr(std::string(kScriptPrefix).size()));
+    if (text.rfind(scriptPrefix, 0) == 0) result.scriptLines.push_back(text.substr(scriptPrefix.size()));
     if (type == Engine::LogType::Error || type == Engine::LogType::Exception) result.errors.push_back(text);
   });
 
@@ -232,15 +246,14 @@ DemoResult RunDemo(const DemoOptions& options) {
   Engine::Debug::Unsubscribe(sub);
   Engine::Debug::SetConsoleEnabled(console);
 
-  VerifyInstalled(built.published, result.persistent, result);
+  VerifyInstalled(published, result.persistent, result);
   result.exitCode = result.report.exitCode;
   if (result.exitCode == 0 && !result.damagedBundles.empty()) result.exitCode = 1;
-  return result;
 }
 
 void PrintSummary(const DemoResult& r, std::ostream& out) {
   const auto& rep = r.report;
-  out << fmt::format("t7 demo: the sample game against http://{} (login server ws://{}:{})\n", r.addresses.http,
+  out << fmt::format("{} against http://{} (login server ws://{}:{})\n", r.title, r.addresses.http,
                      r.addresses.lsHost, r.addresses.lsPort);
   for (auto& line : r.scriptLines) out << "  script  " << line << "\n";
   for (auto& line : r.errors) out << "  error   " << line << "\n";
@@ -257,9 +270,8 @@ void PrintSummary(const DemoResult& r, std::ostream& out) {
                        r.verifiedBundles);
   for (auto& d : r.damagedBundles) out << "  DAMAGED   " << d << " differs from the published file\n";
   out << fmt::format("  entry     {}\n", rep.entryScriptStarted ? "core/entrance ran" : "the entry script was not reached");
-  out << fmt::format("  time      {:.2f} s{}\n", rep.seconds, r.repacked ? " (after packing the sample)" : "");
-  out << fmt::format("  data      {}  (again with --keep --persistent {}: nothing to download)\n", r.persistent.string(),
-                     r.persistent.string());
+  out << fmt::format("  time      {:.2f} s{}\n", rep.seconds, r.repacked ? r.repackedNote : "");
+  out << fmt::format("  data      {}  {}\n", r.persistent.string(), r.dataNote);
   out << fmt::format("  exit      {}\n", r.exitCode);
 }
 

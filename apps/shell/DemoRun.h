@@ -29,6 +29,9 @@ class DemoServers {
     std::string httpFaults;  // tools/serve/Faults.h
     std::string lsFaults, gsFaults;
     bool webSockets = true;
+    // Fill the servers' addresses into the CDN documents as they are served
+    // (tools/serve/Placeholders.h), for a tree published with its placeholders.
+    bool fillDocuments = false;
     // One line per request; called on the server threads.
     std::function<void(const std::string&)> log;
   };
@@ -75,6 +78,9 @@ struct DemoOptions {
 };
 
 struct DemoResult {
+  std::string title;  // the summary's first words: which command, which game
+  std::string dataNote;  // after the persistent folder: how to use it again
+  const char* repackedNote = " (after packing the sample)";
   t7app::RunReport report;
   Addresses addresses;
   fs::path persistent;
@@ -89,6 +95,12 @@ struct DemoResult {
 };
 
 DemoResult RunDemo(const DemoOptions& options);
+// The boot both commands share: `game` (installed, naming servers that are up) booted into
+// result.persistent with `options`' view and answers; lines the scripts log with
+// `scriptPrefix` are kept, every installed bundle is checked against the manifest of
+// `published`, and `result` gets the report and the exit code.
+void BootInstalled(const DemoOptions& options, const fs::path& game, const fs::path& published,
+                   const std::string& scriptPrefix, DemoResult& result);
 // The closing summary: steps, progress, downloads, time.
 void PrintSummary(const DemoResult& result, std::ostream& out);
 

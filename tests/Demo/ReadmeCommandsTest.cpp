@@ -63,6 +63,8 @@ TEST(ReadmeCommands, EachRunsAsShown) {
   const auto commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u) << "README.md shows its command lines indented by four spaces";
 
+  // The lines about a game of one's own run in turn in one folder, as a reader runs them.
+  t7test::TempDir own;
   for (const auto& words : commands) {
     std::string shown;
     for (auto& w : words) shown += w + " ";
@@ -76,6 +78,17 @@ TEST(ReadmeCommands, EachRunsAsShown) {
       if (w.rfind("--", 0) == 0) {
         EXPECT_NE(help.output.find(w + " "), std::string::npos) << w << " is not an option";
       }
+    }
+    if (words[1] == "new" || words[1] == "dev") {
+      std::string command = "cd " + Quote(own.str()) + " && " + Quote(t7);
+      for (std::size_t i = 1; i < words.size(); ++i) command += " " + Quote(words[i]);
+      if (words[1] == "dev") command += " --fps 0 --timeout 120";
+      const Outcome run = Shell(command);
+      EXPECT_EQ(run.code, 0) << run.output;
+      if (words[1] == "dev") {
+        EXPECT_NE(run.output.find("core/entrance ran"), std::string::npos) << run.output;
+      }
+      continue;
     }
     if (words[1] != "demo") continue;
 

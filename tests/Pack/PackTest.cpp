@@ -524,3 +524,63 @@ TEST_F(PackTest, SigningWritesADetachedSignatureOfTheManifestBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The published tree follows the newest client configuration of each platform: every
+// root it names (both lists, any host) gets the bundles below the update path and the
+// language files below the language path; a configuration that does not say where is a
+// fault naming it, and nothing is written.
+TEST_F(PackTest, PublishedTreeFollowsTheClientConfiguration) {
+  SampleContent();
+  Put("cdn/client_config/common/1.3.1007/android/1.json",
+      R"({"config":{"gameUpdatePath":"9","resUpdateCDNUrlRootList":"http://x/old"}})");
+  Put("cdn/client_config/common/1.3.1007/android/2.json",
+      R"({"config":{"gameUpdatePath":"4","language_res":"5","resUpdateCDNUrlRootList":"http://@HTTP_HOST@/a||https://cdn.example/b/",)"
+      R"("resUpdateRawUrlRootList":"http://@HTTP_HOST@/a"}})");
+  PackOptions publish;
+  publish.publish = true;
+  Pack(content.path(), out.path(), publish);
+  const auto tree = Tree(out.path());
+  for (const char* root : {"a", "b"}) {
+    const std::string r = root;
+    EXPECT_TRUE(tree.count(r + "/4/android/internal.json")) << r;
+    EXPECT_TRUE(tree.count(r + "/4/android/lua/core")) << r;
+    EXPECT_TRUE(tree.count(r + "/5/android/languages/zh_cn")) << r;
+    EXPECT_TRUE(tree.count(r + "/5/android/languages/version.txt")) << r;
+    EXPECT_FALSE(tree.count(r + "/9/android/internal.json")) << "an older configuration's path";
+  }
+  EXPECT_TRUE(tree.count("cdn/area_map/7/latest.txt"));
+  EXPECT_EQ(tree.at("cdn/checkspeed.txt"), "ok\n");
+  EXPECT_FALSE(tree.count("internal.json")) << "nothing of a data directory at the top";
+  // A second publish replaces the first.
+  Pack(content.path(), out.path(), publish);
+
+  struct Case {
+    const char* config;
+    const char* message;
+  } cases[] = {
+      {R"({"config":{"resUpdateCDNUrlRootList":"http://h/a"}})", "\"gameUpdatePath\" must name the update path"},
+      {R"({"config":{"gameUpdatePath":"../up","resUpdateCDNUrlRootList":"http://h/a"}})", "\"gameUpdatePath\""},
+      {R"({"config":{"gameUpdatePath":"1"}})", "names no resource root"},
+      {R"({"config":{"gameUpdatePath":"1","resUpdateCDNUrlRootList":"http://h/../etc"}})", "cannot be a served folder"},
+      {R"({"config":{"gameUpdatePath":"1","resUpdateCDNUrlRootList":"res1"}})", "is not a URL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    Put("cdn/client_config/common/1.3.1007/android/2.json", c.config);
+    t7test::TempDir fresh;
+    const fs::path target = fresh / "tree";
+    try {
+      Pack(content.path(), target, publish);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("client_config/common/1.3.1007/android/latest.txt"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+}  // namespace

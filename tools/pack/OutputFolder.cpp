@@ -141,9 +141,10 @@ void WriteOutput(const fs::path& content, const fs::path& outGiven, const std::v
     throw PackError(outGiven.string() + ": is a symbolic link; give the folder it points to");
   if (outExists && !fs::is_directory(status)) throw PackError(outGiven.string() + ": is not a folder");
   // The whole folder is replaced, so only what an earlier pack made may be in it.
-  if (outExists && !fs::is_empty(out, ec) && !fs::exists(fs::symlink_status(out / "internal.json", ec)))
-    throw PackError(outGiven.string() +
-                    ": holds files but no internal.json, so it is no earlier pack's output; it is not replaced");
+  if (outExists && !fs::is_empty(out, ec) && !fs::exists(fs::symlink_status(out / "internal.json", ec)) &&
+      !fs::exists(fs::symlink_status(out / kPublishMarker, ec)))
+    throw PackError(outGiven.string() + ": holds files but no internal.json (nor " + kPublishMarker +
+                    "), so it is no earlier pack's output; it is not replaced");
   fs::create_directories(out.parent_path(), ec);
   if (ec) Fail(out.parent_path(), "cannot make the folder", ec.value());
 

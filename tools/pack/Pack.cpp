@@ -133,11 +133,16 @@ void PlanStatic(const fs::path& content, std::vector<OutputFile>& files, PackSum
 }
 
 // A document that names others goes after them: a reader that sees it finds what it names.
+// Compared by the end of the path, which a published tree keeps.
 int WriteOrder(const std::string& path) {
-  if (path == "internal.json") return 4;
-  if (path == std::string("internal.json") + T7Framework::Utils::ManifestSignature::kSuffix) return 3;
-  if (path.size() >= 10 && path.compare(path.size() - 10, 10, "latest.txt") == 0) return 2;
-  if (path == "audios/version.json") return 1;
+  auto is = [&path](const std::string& name) {
+    return path == name || (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                            path[path.size() - name.size() - 1] == '/');
+  };
+  if (is("internal.json")) return 4;
+  if (is(std::string("internal.json") + T7Framework::Utils::ManifestSignature::kSuffix)) return 3;
+  if (is("latest.txt")) return 2;
+  if (is("audios/version.json")) return 1;
   return 0;
 }
 
@@ -188,6 +193,8 @@ std::vector<OutputFile> Plan(const fs::path& content, PackSummary* summary, cons
       s.signedManifest = true;
     }
   }
+
+  if (options.publish) files = PublishedTree(files);
 
   std::set<std::string> seen;
   for (auto& f : files)

@@ -72,7 +72,21 @@ struct PackOptions {
   // An Ed25519 private key (PKCS#8 PEM, as `t7 keygen` writes it): the bundle manifest is
   // signed with it, the signature written beside it as "internal.json.sig". Empty: none.
   std::string signingKeyPem;
+  // Lay the output out as the served tree (PublishedTree) instead of as a game's data
+  // directory.
+  bool publish = false;
 };
+
+// The served tree of a pack's output, for a web server that serves it as it stands: the
+// CDN documents at their paths, and everything else below each resource root that the
+// newest client configuration of each platform names (its URL's path), in
+// `<root>/<gameUpdatePath>/<platform>/`, the language files in
+// `<root>/<language_res>/<platform>/languages/`. Adds the host probe cdn/checkspeed.txt
+// when the content has none, and kPublishMarker. A PackError names each client
+// configuration that does not say where things go, or the lack of any.
+std::vector<OutputFile> PublishedTree(const std::vector<OutputFile>& files);
+// Marks a published tree, so that the next pack may replace the folder.
+inline constexpr const char* kPublishMarker = ".t7-published";
 
 // Reads a private key file for PackOptions; a PackError names the file when it cannot be
 // read or is not an Ed25519 private key.

@@ -11,9 +11,10 @@
 namespace Tools::Pack {
 
 int RunPack(const std::string& content, const std::string& out, std::ostream& msg, std::ostream& err,
-            const std::string& keyFile) {
+            const std::string& keyFile, bool publish) {
   try {
     PackOptions options;
+    options.publish = publish;
     if (!keyFile.empty()) options.signingKeyPem = ReadSigningKey(keyFile);
     PackSummary s = Pack(content, out, options);
     msg << fmt::format("packed {} bundles, {} language files, {} audio files, {} CDN directories, {} static files "
@@ -35,6 +36,7 @@ int RunPack(const std::string& content, const std::string& out, std::ostream& ms
 void AddPackCommand(CLI::App& app) {
   struct Options {
     std::string content, out, sign;
+    bool publish = false;
   };
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("pack", "Build asset bundles, manifests, tables, language files and CDN documents");
@@ -51,10 +53,14 @@ void AddPackCommand(CLI::App& app) {
                   "sign the bundle manifest with this Ed25519 private key (from t7 keygen); the signature is "
                   "written beside it as internal.json.sig, the manifest itself is unchanged")
       ->check(CLI::ExistingFile);
+  cmd->add_flag("--publish", options->publish,
+               "lay OUT_DIR out as the served tree, for t7 serve OUT_DIR or any web server: the CDN documents under "
+               "cdn/, the bundles and language files below the resource roots the client configuration names "
+               "(<root>/<gameUpdatePath>/<platform>/)");
   cmd->footer("exit codes: 0 packed, 1 the output could not be written (OUT_DIR is left as it was), 2 the content "
               "has faults (each is listed; nothing is written)");
   cmd->callback([options] {
-    int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr, options->sign);
+    int code = Tools::Pack::RunPack(options->content, options->out, std::cout, std::cerr, options->sign, options->publish);
     if (code != 0) throw CLI::RuntimeError(code);
   });
 }

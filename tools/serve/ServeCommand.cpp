@@ -5,12 +5,15 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 
 #include "tools/serve/Faults.h"
 #include "tools/serve/HttpServer.h"
+#include "tools/serve/Placeholders.h"
 
 namespace Tools::Serve {
 
@@ -28,8 +31,8 @@ int RunServe(const ServeCommandOptions& options, std::ostream& out) {
     };
   }
   auto log = server.log;
+  const std::filesystem::path root = server.root;
   HttpServer http(std::move(server));
-  http.Start();
   std::unique_ptr<WsGameServers> ws;
   if (!options.ws.disabled) {
     auto wsOptions = options.ws;
@@ -37,6 +40,11 @@ int RunServe(const ServeCommandOptions& options, std::ostream& out) {
     ws = std::make_unique<WsGameServers>(wsOptions, log);
     ws->Start();
   }
+  // A published tree names these servers by placeholder (t7 pack --publish).
+  std::map<std::string, std::string> known;
+  if (ws) known = {{"LS_HOST", ws->login().host()}, {"LS_PORT", std::to_string(ws->login().port())}};
+  ServeDocumentPlaceholders(http, root, [known] { return known; });
+  http.Start();
   {
     std::lock_guard lock(*outMutex);
     out << "listening on " << http.url() << std::endl;
