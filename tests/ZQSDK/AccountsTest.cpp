@@ -1,0 +1,260 @@
+// The account web API end to end: the shell's operations through the bridge and the
+// desktop native layer to `t7 serve`'s account service and back on the frame thread.
+#include <chrono>
+#include <thread>
+
+#include "tests/ZQSDK/SdkFixture.h"
+#include "tools/serve/AccountService.h"
+#include "tools/serve/HttpServer.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
+
+namespace {
+
+using namespace sdktest;
+using Json = nlohmann::ordered_json;
+
+struct Failure {
+  std::int32_t code = 0;
+  std::string text;
+};
+
+class Accounts : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    Tools::Serve::AccountServiceOptions o;
+    o.database = (dbDir / "accounts.db").string();
+    o.tokenTtl = 600;
+    o.now = [this] { return clock.load(); };
+    service = std::make_unique<Tools::Serve::AccountService>(o);
+    Tools::Serve::ServerOptions so;
+    so.root = dbDir.path();
+    server = std::make_unique<Tools::Serve::HttpServer>(so);
+    service->Attach(*server);
+    server->Start();
+  }
+  void TearDown() override {
+    NativeSdk::Uninstall();
+    server->Stop();
+    SdkTest::TearDown();
+  }
+  std::string Profile(const std::string& url) {
+    return std::string(kComponents).replace(std::string(kComponents).rfind(']'), 1,
+                                            R"(, {"tag": "ZQSDK_PhpApi_Common", "version": "0.1.3.0"}])") +
+           R"(, "webApi": ")" + url + "\"";
+  }
+  void StartAgainst(const std::string& url) {
+    ASSERT_TRUE(Start(Profile(url)));
+    ASSERT_TRUE(ZQSDK_PhpApi_CommonLib::g_isInit());
+  }
+  // Steps frames until `done`; the replies come from other threads, so frames take a
+  // moment each. The cap only ends a test that would hang.
+  template <class F>
+  bool Until(F done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      Frames();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  // One operation's outcome: its result or its failure.
+  template <class T, class Op>
+  std::pair<std::optional<T>, std::optional<Failure>> Run(Op op) {
+    std::optional<T> result;
+    std::optional<Failure> failure;
+    bool done = false;
+    op([&](const std::optional<T>& r) { result = r.value_or(T{}), done = true; },
+       [&](std::int32_t c, const std::string& t) { failure = Failure{c, t}, done = true; });
+    EXPECT_TRUE(Until([&] { return done; }));
+    return {result, failure};
+  }
+  template <class Op>
+  std::pair<std::optional<std::string>, std::optional<Failure>> RunText(Op op) {
+    std::optional<std::string> result;
+    std::optional<Failure> failure;
+    bool done = false;
+    op([&](const std::string& r) { result = r, done = true; },
+       [&](std::int32_t c, const std::string& t) { failure = Failure{c, t}, done = true; });
+    EXPECT_TRUE(Until([&] { return done; }));
+    return {result, failure};
+  }
+
+  ZQSDK_PhpApiCommon_2Engine_user_login GuestLogin() {
+    using L = ZQSDK_PhpApiCommonLib_Account;
+    auto [account, f1] = Run<ZQSDK_PhpApiCommon_2Engine_account_login>(
+        [](auto s, auto f) { L::accountLogin_guest(s, f); });
+    EXPECT_TRUE(account && !f1);
+    ZQSDK_PhpApiCommon_2SDK_user_login req{account->account_token, "af", "", "NZ"};
+    auto [user, f2] = Run<ZQSDK_PhpApiCommon_2Engine_user_login>(
+        [&](auto s, auto f) { ZQSDK_PhpApiCommonLib_UserHandle::user_login(req, s, f); });
+    EXPECT_TRUE(user && !f2) << (f2 ? f2->text : "");
+    return user.value_or(ZQSDK_PhpApiCommon_2Engine_user_login{});
+  }
+
+  // Every secret the suite saw, to look for in the logs.
+  std::vector<std::string> secrets;
+  void NoSecretLogged() {
+    for (const auto& l : logs)
+      for (const auto& s : secrets) EXPECT_EQ(l.condition.find(s), std::string::npos) << l.condition;
+  }
+
+  t7test::TempDir dbDir;
+  std::atomic<std::int64_t> clock{1'800'000'000};
+  std::unique_ptr<Tools::Serve::AccountService> service;
+  std::unique_ptr<Tools::Serve::HttpServer> server;
+};
+
+TEST_F(Accounts, GuestLoginAutoLoginAndAnExpiredToken) {
+  StartAgainst(server->url());
+  auto user = GuestLogin();
+  ASSERT_FALSE(user.token.empty());
+  EXPECT_EQ(user.user.is_guest, 1);
+  ASSERT_EQ(user.bind.size(), 1u);
+  EXPECT_EQ(user.bind[0].type, "guest");
+  secrets.push_back(user.token.substr(user.token.find('.') + 1));
+
+  ZQSDK_PhpApiCommon_2SDK_user_autoLogin again{user.token, "", "", ""};
+  auto [back, f1] = Run<ZQSDK_PhpApiCommon_2Engine_user_login>(
+      [&](auto s, auto f) { ZQSDK_PhpApiCommonLib_UserHandle::user_autoLogin(again, s, f); });
+  ASSERT_TRUE(back) << f1->text;
+  EXPECT_EQ(back->user_id, user.user_id);
+  secrets.push_back(back->token.substr(back->token.find('.') + 1));
+
+  clock += 601;
+  auto [none, expired] = Run<ZQSDK_PhpApiCommon_2Engine_user_login>(
+      [&](auto s, auto f) { ZQSDK_PhpApiCommonLib_UserHandle::user_autoLogin(again, s, f); });
+  ASSERT_TRUE(expired);
+  EXPECT_EQ(expired->code, 30301);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(expired->text).code, 10002);
+  NoSecretLogged();
+}
+
+TEST_F(Accounts, AForgedOutsideTokenIsRefused) {
+  StartAgainst(server->url());
+  ZQSDK_PhpApiCommon_Facebook_UserInfo forged{"0000", "fb-1"};
+  auto [r, f] = Run<ZQSDK_PhpApiCommon_2Engine_account_login>(
+      [&](auto s, auto fail) { ZQSDK_PhpApiCommonLib_Account::accountLogin_facebook(forged, s, fail); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, 30301);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(f->text).code, 10013);
+}
+
+TEST_F(Accounts, APurchaseVerifiedOnceInTheGoogleStandIn) {
+  StartAgainst(server->url());
+  auto user = GuestLogin();
+  using O = ZQSDK_PhpApiCommonLib_Order;
+  auto [products, f1] = Run<ZQSDK_PhpApiCommon_Product_List>(
+      [&](auto s, auto f) { O::order_getProduct({user.token, "1"}, s, f); });
+  ASSERT_TRUE(products && products->product.size() == 3u);
+  ZQSDK_PhpApiCommon_2SDK_create_order order;
+  order.token = user.token;
+  order.platfrom_region = "nz";
+  order.server_id = "1";
+  order.role_id = "r";
+  order.pay_type = "1";
+  order.product_id = products->product[0].app_product_id;
+  order.app_order_id = "game-1";
+  order.callback_id = "cb";
+  auto [info, f2] = Run<ZQSDK_PhpApiCommon_Order_Info>([&](auto s, auto f) { O::order_createOrder(order, s, f); });
+  ASSERT_TRUE(info) << f2->text;
+  EXPECT_EQ(info->sku_id, products->product[0].pay_product_id);
+  auto [repeat, f3] = Run<ZQSDK_PhpApiCommon_Order_Info>([&](auto s, auto f) { O::order_createOrder(order, s, f); });
+  ASSERT_TRUE(f3);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(f3->text).code, 10019);
+
+  // The store's side, as the store library sends it.
+  auto [purchase, f4] = Run<ZQSDK_PhpApiCommon_GooglePay_Purchases_Info>([&](auto s, auto f) {
+    ZQSDK::sendMsgToPhonePlatform(
+        "google", "inAppPurchases", ToJson(*info),
+        std::make_shared<ZQSDK_CallbackDealer_Model<ZQSDK_PhpApiCommon_GooglePay_Purchases_Info>>(s, f));
+  });
+  ASSERT_TRUE(purchase);
+  secrets.push_back(purchase->signature);
+  auto [verified, f5] = Run<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(
+      [&](auto s, auto f) { O::orderVerify_google(*purchase, s, f); });
+  ASSERT_TRUE(verified) << f5->text;
+  EXPECT_EQ(verified->verify_result, "1");
+  EXPECT_EQ(verified->order_id, info->order_id);
+  auto [replayed, f6] = Run<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(
+      [&](auto s, auto f) { O::orderVerify_google(*purchase, s, f); });
+  ASSERT_TRUE(f6);
+  EXPECT_EQ(f6->code, 30301);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(f6->text).code, 10023);
+  NoSecretLogged();
+}
+
+TEST_F(Accounts, TransportAndCategoryCodes) {
+  StartAgainst(server->url());
+  // A trace the service refuses (one it does not know) is a trace failure; tools and
+  // mobile codes have their own.
+  auto [text, traceFail] = RunText([](auto s, auto f) {
+    ZQSDK::sendMsgToPhonePlatform("trace", "gameNope", "{}", std::make_shared<ZQSDK_CallbackDealer_Action>(s, f));
+  });
+  ASSERT_TRUE(traceFail);
+  EXPECT_EQ(traceFail->code, 30302);
+  auto [t2, toolFail] = RunText([](auto s, auto f) {
+    ZQSDK_PhpApi_CommonLib::translation_google({"hi", "zh_HK", ""}, s, f);
+  });
+  ASSERT_TRUE(t2);
+  EXPECT_EQ(*t2, "[zh-TW] hi");
+  using Mo = ZQSDK_PhpApiCommonLib_Mobile;
+  auto [sent, f1] = Run<ZQSDK_PhpApiCommon_2Engine_mobile_verifyCode>(
+      [](auto s, auto f) { Mo::mobile_verifyCode("+6421000", s, f); });
+  ASSERT_TRUE(sent);
+  auto [again, tooSoon] = Run<ZQSDK_PhpApiCommon_2Engine_mobile_verifyCode>(
+      [](auto s, auto f) { Mo::mobile_verifyCode("+6421000", s, f); });
+  ASSERT_TRUE(tooSoon);
+  EXPECT_EQ(tooSoon->code, 30304);
+
+  // With the service gone, calls fail with "no connection".
+  server->Stop();
+  auto [ip, netFail] = Run<ZQSDK_PhpApiCommon_2Engine_net_ip>([](auto s, auto f) { ZQSDK_PhpApi_CommonLib::net_ip(s, f); });
+  ASSERT_TRUE(netFail);
+  EXPECT_EQ(netFail->code, 30001);
+}
+
+TEST_F(Accounts, OperationsWaitForTheLibraryAndCheckTheirFields) {
+  Install(Profile(server->url()));
+  // Not started: the library is not ready, and nothing is sent.
+  auto [r, notReady] = Run<ZQSDK_PhpApiCommon_2Engine_account_login>(
+      [](auto s, auto f) { ZQSDK_PhpApiCommonLib_Account::accountLogin_guest(s, f); });
+  ASSERT_TRUE(notReady);
+  EXPECT_EQ(notReady->code, 10002);
+  EXPECT_TRUE(Sent("accountLogin", "guest").empty());
+  NativeSdk::Uninstall();
+
+  StartAgainst(server->url());
+  std::vector<Failure> failures;
+  auto keep = [&](std::int32_t c, const std::string& t) { failures.push_back({c, t}); };
+  ZQSDK_PhpApiCommonLib_UserHandle::user_del("", nullptr, keep);
+  ZQSDK_PhpApiCommonLib_UserHandle::user_zqServiceLogin("", nullptr, keep);
+  ZQSDK_PhpApiCommonLib_Order::order_createOrder({}, nullptr, keep);
+  ZQSDK_PhpApi_CommonLib::translation_google({"", "en", ""}, nullptr, keep);
+  ASSERT_EQ(failures.size(), 4u);
+  for (const auto& f : failures) EXPECT_EQ(f.code, 10102);
+  EXPECT_EQ(failures[0].text, "user_del --> Parameters are missing,_user_token is null");
+  EXPECT_EQ(failures[1].text, "user_zqServiceLogin --> Parameters are missing,_user_token is null");
+  EXPECT_EQ(failures[2].text, "order_createOrder --> Parameters are missing,token/callback_id/product_id... is null");
+
+  // What the two token operations send: a small object, and the bare token.
+  ZQSDK_PhpApiCommonLib_UserHandle::user_del("t.k", nullptr, nullptr);
+  ZQSDK_PhpApiCommonLib_UserHandle::user_zqServiceLogin("t.k", nullptr, nullptr);
+  ASSERT_EQ(Sent("user", "del").size(), 1u);
+  EXPECT_EQ(Sent("user", "del")[0].args, R"({"token":"t.k"})");
+  EXPECT_EQ(Sent("user", "zqServiceLogin")[0].args, "t.k");
+}
+
+TEST(PhpApiText, ErrorObjectsAndLanguageCodes) {
+  using E = ZQSDK_PhpApi_LoginOrPay_ErrorCode;
+  EXPECT_EQ(E::parsePhpErrorMsg("").code, 0);
+  EXPECT_EQ(E::parsePhpErrorMsg("").msg, "解析SDKPhp服务端错误信息失败");
+  EXPECT_EQ(E::parsePhpErrorMsg("not json").code, 0);
+  EXPECT_EQ(E::parsePhpErrorMsg(R"({"code":10002,"msg":"x"})").code, 10002);
+  EXPECT_EQ(E::parsePhpErrorMsg(R"({"code":10002,"msg":"x"})").msg, "x");
+  const std::vector<std::pair<std::string, std::string>> lan{
+      {"zh_CN", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh_TW", "zh-TW"}, {"zh_HK", "zh-TW"},
+      {"zh-Hant", "zh-TW"}, {"en", "en"},       {"", ""}};
+  for (const auto& [in, out] : lan) EXPECT_EQ(ZQSDK_ZQUtil::convertZQLanType(in), out) << in;
+}
+
+}  // namespace
