@@ -6,6 +6,8 @@
 #include "tests/ZQSDK/SdkFixture.h"
 #include "tools/serve/AccountService.h"
 #include "tools/serve/HttpServer.h"
+#include "Engine/Storage/Settings.h"
+#include "ZQSDK_Package/ZQSDK_Manager_Login.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
 namespace {
@@ -242,6 +244,131 @@ TEST_F(Accounts, OperationsWaitForTheLibraryAndCheckTheirFields) {
   ASSERT_EQ(Sent("user", "del").size(), 1u);
   EXPECT_EQ(Sent("user", "del")[0].args, R"({"token":"t.k"})");
   EXPECT_EQ(Sent("user", "zqServiceLogin")[0].args, "t.k");
+}
+
+class LoginManager : public Accounts {
+ protected:
+  using L = ZQSDK_Manager_Login;
+  using T = E_ZQSDK_AccountLoginType;
+  std::pair<std::optional<ZQSDK_PhpApiCommon_2Engine_user_login>, std::optional<Failure>> Login(T type) {
+    return Run<ZQSDK_PhpApiCommon_2Engine_user_login>([type](auto s, auto f) {
+      L::req_userLogin(type, [s](const auto& u) { s(u); }, f, "NZ", "af", "");
+    });
+  }
+  std::pair<std::optional<ZQSDK_PhpApiCommon_2Engine_user_login>, std::optional<Failure>> AutoLogin() {
+    return Run<ZQSDK_PhpApiCommon_2Engine_user_login>([](auto s, auto f) {
+      L::req_userAutoLogin([s](const auto& u) { s(u); }, f, "NZ", "af", "");
+    });
+  }
+  std::pair<std::optional<std::string>, std::optional<Failure>> Bind(bool on, T type) {
+    return RunText([on, type](auto s, auto f) { L::req_userAccountBind(on, type, s, f); });
+  }
+};
+
+TEST_F(LoginManager, GuestThenAutoLoginFromTheStoredTokenUntilItExpires) {
+  StartAgainst(server->url());
+  L::init();
+  auto [none, noToken] = AutoLogin();
+  ASSERT_TRUE(noToken);
+  EXPECT_EQ(noToken->code, 10102);
+  EXPECT_EQ(noToken->text, "用户未登录，token为空");
+  EXPECT_TRUE(Sent("user", "autoLogin").empty());
+
+  auto [user, f1] = Login(T::Guest);
+  ASSERT_TRUE(user) << f1->text;
+  EXPECT_EQ(L::getUserToken(), user->token);
+  secrets.push_back(user->token.substr(user->token.find('.') + 1));
+  // The token is read back from the settings file, as after a restart.
+  Engine::Settings::Close();
+  auto [again, f2] = AutoLogin();
+  ASSERT_TRUE(again) << f2->text;
+  EXPECT_EQ(again->user_id, user->user_id);
+  EXPECT_EQ(L::getUserToken(), again->token);
+  EXPECT_EQ(Count(Engine::LogType::Warning, std::string(42, '=')), 2);
+  secrets.push_back(again->token.substr(again->token.find('.') + 1));
+
+  clock += 601;
+  auto [late, expired] = AutoLogin();
+  ASSERT_TRUE(expired);
+  EXPECT_EQ(expired->code, 30301);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(expired->text).code, 10002);
+  EXPECT_EQ(L::getUserToken(), "");
+  NoSecretLogged();
+}
+
+TEST_F(LoginManager, OtherFailuresLeaveTheToken) {
+  StartAgainst(server->url());
+  L::init();
+  L::saveUserToken("kept");
+  L::tokenVerify(30301, R"({"code":10005,"msg":"x"})");
+  L::tokenVerify(30001, R"({"code":10002,"msg":"x"})");
+  EXPECT_EQ(L::getUserToken(), "kept");
+  L::tokenVerify(30301, R"({"code":10002,"msg":"x"})");
+  EXPECT_EQ(L::getUserToken(), "");
+}
+
+TEST_F(LoginManager, BindTheStandInAccountThenAnotherUserCannot) {
+  StartAgainst(server->url());
+  L::init();
+  auto [first, f1] = Login(T::Guest);
+  ASSERT_TRUE(first);
+  auto [bound, f2] = Bind(true, T::Facebook);
+  ASSERT_TRUE(bound) << f2->text;
+  EXPECT_NE(bound->find(R"({"type":"facebook","value":"desktop-facebook"})"), std::string::npos) << *bound;
+
+  // A second guest cannot take the account, and keeps its token.
+  auto [second, f3] = Login(T::Guest);
+  ASSERT_TRUE(second);
+  auto [r, held] = Bind(true, T::Facebook);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->code, 30301);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(held->text).code, 10015);
+  EXPECT_EQ(L::getUserToken(), second->token);
+
+  // Logging in with the account reaches its holder, who may unbind it.
+  auto [viaFacebook, f4] = Login(T::Facebook);
+  ASSERT_TRUE(viaFacebook) << f4->text;
+  EXPECT_EQ(viaFacebook->user_id, first->user_id);
+  auto [unbound, f5] = Bind(false, T::Facebook);
+  ASSERT_TRUE(unbound) << f5->text;
+  EXPECT_EQ(unbound->find("facebook"), std::string::npos) << *unbound;
+  L::req_userLogOut();
+  EXPECT_EQ(L::getUserToken(), "");
+}
+
+TEST_F(LoginManager, DeleteAndCancel) {
+  StartAgainst(server->url());
+  L::init();
+  ASSERT_TRUE(Login(T::Guest).first);
+  auto del = [](bool on) {
+    return [on](auto s, auto f) { L::req_userDel(on, [s](const auto& r) { s(r); }, f); };
+  };
+  auto [deleted, f1] = Run<ZQSDK_PhpApiCommon_2Engine_user_del>(del(true));
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->status, 1);
+  EXPECT_EQ(deleted->del_time, clock + 7 * 86400);
+  auto [twice, f2] = Run<ZQSDK_PhpApiCommon_2Engine_user_del>(del(true));
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(f2->text).code, 10040);
+  auto [kept, f3] = Run<ZQSDK_PhpApiCommon_2Engine_user_del>(del(false));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->status, 0);
+}
+
+TEST_F(LoginManager, AForgedOutsideTokenFailsWithTheLoginPrefix) {
+  ASSERT_TRUE(Start(Profile(server->url()) +
+                    R"(, "rules": [{"request": "facebook/userInfo", "result": {"accessToken": "forged", "userID": "fb"}},
+                                   {"request": "google/userInfo", "fail": {"code": 50201, "message": "no account"}}])"));
+  L::init();
+  auto [r, forged] = Login(T::Facebook);
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->code, 30301);
+  EXPECT_EQ(forged->text.rfind("【Facebook-账号登录失败】{", 0), 0u) << forged->text;
+  auto [g, noInfo] = Login(T::Google);
+  ASSERT_TRUE(noInfo);
+  EXPECT_EQ(noInfo->code, 50201);
+  EXPECT_EQ(noInfo->text, "【Google-账号信息获取失败】no account");
+  EXPECT_TRUE(Sent("accountLogin", "google").empty());
 }
 
 TEST(PhpApiText, ErrorObjectsAndLanguageCodes) {
