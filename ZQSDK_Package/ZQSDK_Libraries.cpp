@@ -3,6 +3,7 @@
 
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
+#include "ZQSDK_Package/ZQSDK_Pay.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 #include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
@@ -106,6 +107,27 @@ void ZQSDK_RegisterBuiltLibraries(ZQSDK_MethodRegistry& registry) {
     O::orderVerify_huawei(ArgAs<ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info>(a, "orderVerify_huawei"),
                           ModelTo<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(s), f);
   };
+
+  // The stores: init, and what the purchase flow calls by name.
+#define T7_STORE(Lib, store, Purchase)                                                                          \
+  {                                                                                                             \
+    auto& lib = registry.Class("ZQSDK_Package." #Lib);                                                         \
+    lib["init"] = [](const std::any* a, ZQSDK_AnyCallback, ZQSDK_FailCallback) {                                \
+      Lib::init(ArgAs<ZQSDK_Basic_ComponentInfo>(a, "init"));                                                   \
+    };                                                                                                          \
+    lib[#store "_localProduct"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {            \
+      Lib::store##_localProduct(ArgAs<ZQSDK_PhpApiCommon_Product_List>(a, #store "_localProduct"),              \
+                                ModelTo<ZQSDK_2Engine_ThirdParty_localProduct_list>(s), f);                     \
+    };                                                                                                          \
+    lib[#store "_inAppPurchases"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {          \
+      Lib::store##_inAppPurchases(ArgAs<ZQSDK_PhpApiCommon_Order_Info>(a, #store "_inAppPurchases"),            \
+                                  ModelTo<Purchase>(s), f);                                                     \
+    };                                                                                                          \
+  }
+  T7_STORE(ZQSDK_ApplePayLib, apple, ZQSDK_PhpApiCommon_ApplePay_Purchases_Info)
+  T7_STORE(ZQSDK_GoogleLib, google, ZQSDK_PhpApiCommon_GooglePay_Purchases_Info)
+  T7_STORE(ZQSDK_HuaweiLib, huawei, ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info)
+#undef T7_STORE
 
   auto& trace = registry.Class("ZQSDK_Package.ZQSDK_PhpApiCommonLib_Trace");
   trace["trace_gameStep"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {

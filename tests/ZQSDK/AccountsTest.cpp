@@ -8,6 +8,7 @@
 #include "tools/serve/HttpServer.h"
 #include "Engine/Storage/Settings.h"
 #include "ZQSDK_Package/ZQSDK_Manager_Login.h"
+#include "ZQSDK_Package/ZQSDK_Pay.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
 namespace {
@@ -369,6 +370,112 @@ TEST_F(LoginManager, AForgedOutsideTokenFailsWithTheLoginPrefix) {
   EXPECT_EQ(noInfo->code, 50201);
   EXPECT_EQ(noInfo->text, "【Google-账号信息获取失败】no account");
   EXPECT_TRUE(Sent("accountLogin", "google").empty());
+}
+
+class Payments : public Accounts {
+ protected:
+  void StartStores() {
+    std::string profile = Profile(server->url());
+    profile.replace(profile.rfind(']'), 1,
+                    R"(, {"tag": "ZQSDK_ApplePay", "version": "0.1.0.0"}, {"tag": "ZQSDK_Google", "version": "0.1.2.0"},
+                         {"tag": "ZQSDK_Huawei", "version": "0.1.0.0"}])");
+    ASSERT_TRUE(Start(profile));
+    ASSERT_TRUE(ZQSDK_GoogleLib::g_isInit && ZQSDK_ApplePayLib::g_isInit && ZQSDK_HuaweiLib::g_isInit);
+    user = GuestLogin();
+  }
+  ZQSDK_PhpApiCommon_2SDK_create_order Order(const std::string& appOrderId, const std::string& payType) {
+    ZQSDK_PhpApiCommon_2SDK_create_order o;
+    o.token = user.token;
+    o.platfrom_region = "nz";
+    o.server_id = "1";
+    o.role_id = "r";
+    o.pay_type = payType;
+    o.product_id = "gems_300";
+    o.app_order_id = appOrderId;
+    o.callback_id = "cb";
+    return o;
+  }
+  auto Pay(E_ZQSDK_PayType store, const ZQSDK_PhpApiCommon_2SDK_create_order& o) {
+    return Run<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(
+        [&](auto s, auto f) { ZQSDK_Mgr_Pay::req_pay(store, o, [s](const auto& r) { s(r); }, f); });
+  }
+  ZQSDK_PhpApiCommon_2Engine_user_login user;
+};
+
+TEST_F(Payments, APurchaseEndToEndInEachStore) {
+  StartStores();
+  const std::vector<std::tuple<E_ZQSDK_PayType, std::string, std::string>> stores{
+      {E_ZQSDK_PayType::apple, "0", "apple"}, {E_ZQSDK_PayType::google, "1", "google"},
+      {E_ZQSDK_PayType::huawei, "2", "huawei"}};
+  for (const auto& [store, payType, name] : stores) {
+    auto [verified, f] = Pay(store, Order("order-" + name, payType));
+    ASSERT_TRUE(verified) << name << ": " << f->text;
+    EXPECT_EQ(verified->verify_result, "1");
+    EXPECT_EQ(Sent(name, "inAppPurchases").size(), 1u);
+    EXPECT_EQ(Sent("orderVerify", name).size(), 1u);
+  }
+  // The Apple purchase stays unfinished until it is closed.
+  auto [leaks, f1] = Run<ZQSDK_ApplePay_2Engine_applePay_leakOrder>(
+      [](auto s, auto f) { ZQSDK_ApplePayLib::apple_leakOrder(s, f); });
+  ASSERT_TRUE(leaks);
+  ASSERT_EQ(leaks->leakOrder.size(), 1u);
+  // Replaying its receipt is refused by the service.
+  auto [replayed, used] = Run<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(
+      [&](auto s, auto f) { ZQSDK_PhpApiCommonLib_Order::orderVerify_apple(leaks->leakOrder[0], s, f); });
+  ASSERT_TRUE(used);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(used->text).code, 10023);
+  auto [closed, f2] = RunText([&](auto s, auto f) {
+    ZQSDK_ApplePayLib::apple_closeOrder({"1", leaks->leakOrder[0].order_id}, s, f);
+  });
+  ASSERT_TRUE(closed);
+  auto [after, f3] = Run<ZQSDK_ApplePay_2Engine_applePay_leakOrder>(
+      [](auto s, auto f) { ZQSDK_ApplePayLib::apple_leakOrder(s, f); });
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->leakOrder.empty());
+
+  auto [local, f4] = Run<ZQSDK_2Engine_ThirdParty_localProduct_list>([&](auto s, auto f) {
+    ZQSDK_Mgr_Pay::req_localProduct(E_ZQSDK_PayType::google, {user.token, "1"}, [s](const auto& r) { s(r); }, f);
+  });
+  ASSERT_TRUE(local) << f4->text;
+  ASSERT_EQ(local->product.size(), 3u);
+  EXPECT_EQ(local->product[1].price, "4.99");
+}
+
+TEST_F(Payments, OneOrderFromTwoRequestsAtOnceAndTheChecksBeforeSending) {
+  StartStores();
+  std::vector<std::optional<Failure>> failures;
+  int verified = 0;
+  for (int i = 0; i < 2; ++i)
+    ZQSDK_Mgr_Pay::req_pay(
+        E_ZQSDK_PayType::google, Order("same", "1"), [&](const auto&) { ++verified; },
+        [&](std::int32_t c, const std::string& t) { failures.push_back(Failure{c, t}); });
+  ASSERT_TRUE(Until([&] { return verified + failures.size() == 2; }));
+  EXPECT_EQ(verified, 1);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(failures[0]->text).code, 10019);
+  EXPECT_EQ(service->OrderCount(), 1);
+
+  auto noRole = Order("x", "1");
+  noRole.role_id.clear();
+  NativeSdk::Clear();
+  auto [r, missing] = Pay(E_ZQSDK_PayType::google, noRole);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->code, 10102);
+  EXPECT_EQ(missing->text, "order_createOrder --> Parameters are missing,token/callback_id/product_id... is null");
+  auto unknown = Order("y", "1");
+  unknown.product_id = "no_such";
+  auto [r2, notSold] = Pay(E_ZQSDK_PayType::google, unknown);
+  ASSERT_TRUE(notSold);
+  EXPECT_EQ(ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(notSold->text).code, 10009);
+  EXPECT_TRUE(Sent("google", "inAppPurchases").empty());
+
+  std::vector<Failure> checks;
+  auto keep = [&](std::int32_t c, const std::string& t) { checks.push_back({c, t}); };
+  ZQSDK_GoogleLib::google_localProduct({}, nullptr, keep);
+  ZQSDK_ApplePayLib::apple_closeOrder({}, nullptr, keep);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0].text, "google_localProduct --> Parameters are missing,_product_info is null");
+  EXPECT_EQ(checks[1].text, "applePay_inAppPurchases --> Parameters are missing,order_id is null");
 }
 
 TEST(PhpApiText, ErrorObjectsAndLanguageCodes) {
