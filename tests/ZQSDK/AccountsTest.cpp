@@ -10,6 +10,7 @@
 #include "ZQSDK_Package/ZQSDK_Manager_Login.h"
 #include "ZQSDK_Package/ZQSDK_Pay.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 
 namespace {
 
@@ -476,6 +477,45 @@ TEST_F(Payments, OneOrderFromTwoRequestsAtOnceAndTheChecksBeforeSending) {
   ASSERT_EQ(checks.size(), 2u);
   EXPECT_EQ(checks[0].text, "google_localProduct --> Parameters are missing,_product_info is null");
   EXPECT_EQ(checks[1].text, "applePay_inAppPurchases --> Parameters are missing,order_id is null");
+}
+
+TEST_F(Accounts, TracesAreCheckedThenStoredByTheService) {
+  StartAgainst(server->url());
+  using Tr = ZQSDK_PhpApiCommonLib_Trace;
+  std::vector<Failure> failures;
+  auto keep = [&](std::int32_t c, const std::string& t) { failures.push_back({c, t}); };
+  // err_level: a name in exact case or a number.
+  const std::vector<std::pair<std::string, bool>> levels{{"warn", true}, {"Warn", false}, {"3", true}, {"9", false}};
+  int sent = 0;
+  for (const auto& [level, ok] : levels) {
+    Tr::trace_gameErr({level, "12", "boom", "", "tag"}, [&](const std::string&) { ++sent; }, keep);
+    if (!ok) {
+      ASSERT_FALSE(failures.empty()) << level;
+      EXPECT_EQ(failures.back().code, 10102);
+      EXPECT_EQ(failures.back().text, "trace_gameErr --> err_Level error,err_levle exp:debug、warn、info、error");
+    }
+  }
+  EXPECT_EQ(failures.size(), 2u);
+  Tr::trace_gameActivate(std::nullopt, nullptr, keep);
+  Tr::trace_gameAd(std::nullopt, nullptr, keep);
+  ASSERT_EQ(failures.size(), 4u);
+  EXPECT_EQ(failures[2].text, "trace_gameActivate --> Parameters are missing,object is null");
+  EXPECT_EQ(failures[3].text, "trace_gameAd --> Parameters are missing");
+  ZQSDK_PhpApiCommon_2SDK_trace_gameStep step;
+  step.platform_id = "1";
+  step.area_id = "2";
+  step.step_info = {"u", "c", 0, "t"};
+  Tr::trace_gameStep(step, nullptr, keep);
+  ASSERT_EQ(failures.size(), 5u);
+  EXPECT_EQ(failures[4].code, 10101);
+  step.step_info.step_id = 10;
+  Tr::trace_gameStep(step, [&](const std::string&) { ++sent; }, keep);
+  ASSERT_TRUE(Until([&] { return sent == 3; }));
+  ASSERT_EQ(service->Traces("gameErr").size(), 2u);
+  EXPECT_EQ(service->Traces("gameErr")[1]["err_level"], "3");
+  ASSERT_EQ(service->Traces("gameStep").size(), 1u);
+  EXPECT_EQ(service->Traces("gameStep")[0]["step_info"]["step_id"], 10);
+  EXPECT_EQ(service->Traces("gameStep")[0]["support_gpu_instancing"], "0");
 }
 
 TEST(PhpApiText, ErrorObjectsAndLanguageCodes) {
