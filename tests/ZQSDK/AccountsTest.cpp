@@ -1,6 +1,7 @@
 // The account web API end to end: the shell's operations through the bridge and the
 // desktop native layer to `t7 serve`'s account service and back on the frame thread.
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "tests/ZQSDK/SdkFixture.h"
@@ -511,8 +512,10 @@ TEST_F(Accounts, TracesAreCheckedThenStoredByTheService) {
   step.step_info.step_id = 10;
   Tr::trace_gameStep(step, [&](const std::string&) { ++sent; }, keep);
   ASSERT_TRUE(Until([&] { return sent == 3; }));
-  ASSERT_EQ(service->Traces("gameErr").size(), 2u);
-  EXPECT_EQ(service->Traces("gameErr")[1]["err_level"], "3");
+  // The layer's workers may deliver the two in either order.
+  std::set<std::string> stored;
+  for (const auto& t : service->Traces("gameErr")) stored.insert(t["err_level"].get<std::string>());
+  EXPECT_EQ(stored, (std::set<std::string>{"warn", "3"}));
   ASSERT_EQ(service->Traces("gameStep").size(), 1u);
   EXPECT_EQ(service->Traces("gameStep")[0]["step_info"]["step_id"], 10);
   EXPECT_EQ(service->Traces("gameStep")[0]["support_gpu_instancing"], "0");
