@@ -48,7 +48,7 @@ OrderedJson Write(const T& value) {
     return value;
   } else if constexpr (std::is_same_v<T, bool>) {
     return value;
-  } else if constexpr (std::is_integral_v<T>) {
+  } else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) {
     return value;
   } else if constexpr (IsVector<T>::value) {
     OrderedJson list = OrderedJson::array();
@@ -103,6 +103,9 @@ void Read(const OrderedJson& j, T& value, const std::string& where) {
         throw ZQSDK_JsonError("member '" + where + "': " + std::to_string(v) + " is out of range");
       value = static_cast<T>(v);
     }
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) throw wrong("number");
+    value = j.get<T>();
   } else if constexpr (IsVector<T>::value) {
     if (!j.is_array()) throw wrong("array");
     value.clear();

@@ -3,6 +3,8 @@
 
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
+#include "ZQSDK_Package/ZQSDK_Pay.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 #include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
 
@@ -62,6 +64,70 @@ void ZQSDK_RegisterBuiltLibraries(ZQSDK_MethodRegistry& registry) {
   // The business gate has no operation reached by name, and no "init": it decides on its
   // first check.
   registry.Class("ZQSDK_Package.ZQSDK_BusinessLib");
+
+  registry.Class("ZQSDK_Package.ZQSDK_PhpApi_CommonLib")["init"] = [](const std::any* a, ZQSDK_AnyCallback,
+                                                                       ZQSDK_FailCallback) {
+    ZQSDK_PhpApi_CommonLib::init(ArgAs<ZQSDK_Basic_ComponentInfo>(a, "init"));
+  };
+
+  using A = ZQSDK_PhpApiCommonLib_Account;
+  auto& account = registry.Class("ZQSDK_Package.ZQSDK_PhpApiCommonLib_Account");
+  account["accountLogin_guest"] = [](const std::any*, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    A::accountLogin_guest(ModelTo<ZQSDK_PhpApiCommon_2Engine_account_login>(s), f);
+  };
+#define T7_ACCOUNT_LOGIN(name, Record)                                                                         \
+  account["accountLogin_" #name] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {          \
+    A::accountLogin_##name(ArgAs<Record>(a, "accountLogin_" #name), ModelTo<ZQSDK_PhpApiCommon_2Engine_account_login>(s), \
+                           f);                                                                                 \
+  }
+  T7_ACCOUNT_LOGIN(gamecenter, ZQSDK_PhpApiCommon_Gamecenter_UserInfo);
+  T7_ACCOUNT_LOGIN(apple, ZQSDK_PhpApiCommon_Apple_UserInfo);
+  T7_ACCOUNT_LOGIN(google, ZQSDK_PhpApiCommon_Google_UserInfo);
+  T7_ACCOUNT_LOGIN(facebook, ZQSDK_PhpApiCommon_Facebook_UserInfo);
+  T7_ACCOUNT_LOGIN(vk, ZQSDK_PhpApiCommon_VK_UserInfo);
+  T7_ACCOUNT_LOGIN(line, ZQSDK_PhpApiCommon_Line_UserInfo);
+  T7_ACCOUNT_LOGIN(twitter, ZQSDK_PhpApiCommon_Twitter_UserInfo);
+  T7_ACCOUNT_LOGIN(qq, ZQSDK_PhpApiCommon_QQ_UserInfo);
+  T7_ACCOUNT_LOGIN(wx, ZQSDK_PhpApiCommon_WX_UserInfo);
+  T7_ACCOUNT_LOGIN(mobile, ZQSDK_PhpApiCommon_Mobile_Code);
+  T7_ACCOUNT_LOGIN(zqacc, ZQSDK_PhpApiCommon_ZQAcc_UserInfo);
+#undef T7_ACCOUNT_LOGIN
+
+  using O = ZQSDK_PhpApiCommonLib_Order;
+  auto& order = registry.Class("ZQSDK_Package.ZQSDK_PhpApiCommonLib_Order");
+  order["orderVerify_apple"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    O::orderVerify_apple(ArgAs<ZQSDK_PhpApiCommon_ApplePay_Purchases_Info>(a, "orderVerify_apple"),
+                         ModelTo<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(s), f);
+  };
+  order["orderVerify_google"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    O::orderVerify_google(ArgAs<ZQSDK_PhpApiCommon_GooglePay_Purchases_Info>(a, "orderVerify_google"),
+                          ModelTo<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(s), f);
+  };
+  order["orderVerify_huawei"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    O::orderVerify_huawei(ArgAs<ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info>(a, "orderVerify_huawei"),
+                          ModelTo<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(s), f);
+  };
+
+  // The stores: init, and what the purchase flow calls by name.
+#define T7_STORE(Lib, store, Purchase)                                                                          \
+  {                                                                                                             \
+    auto& lib = registry.Class("ZQSDK_Package." #Lib);                                                         \
+    lib["init"] = [](const std::any* a, ZQSDK_AnyCallback, ZQSDK_FailCallback) {                                \
+      Lib::init(ArgAs<ZQSDK_Basic_ComponentInfo>(a, "init"));                                                   \
+    };                                                                                                          \
+    lib[#store "_localProduct"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {            \
+      Lib::store##_localProduct(ArgAs<ZQSDK_PhpApiCommon_Product_List>(a, #store "_localProduct"),              \
+                                ModelTo<ZQSDK_2Engine_ThirdParty_localProduct_list>(s), f);                     \
+    };                                                                                                          \
+    lib[#store "_inAppPurchases"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {          \
+      Lib::store##_inAppPurchases(ArgAs<ZQSDK_PhpApiCommon_Order_Info>(a, #store "_inAppPurchases"),            \
+                                  ModelTo<Purchase>(s), f);                                                     \
+    };                                                                                                          \
+  }
+  T7_STORE(ZQSDK_ApplePayLib, apple, ZQSDK_PhpApiCommon_ApplePay_Purchases_Info)
+  T7_STORE(ZQSDK_GoogleLib, google, ZQSDK_PhpApiCommon_GooglePay_Purchases_Info)
+  T7_STORE(ZQSDK_HuaweiLib, huawei, ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info)
+#undef T7_STORE
 
   auto& trace = registry.Class("ZQSDK_Package.ZQSDK_PhpApiCommonLib_Trace");
   trace["trace_gameStep"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {

@@ -1,11 +1,13 @@
 #pragma once
-// The launch's step trace, carried to the maker's web service as a bridge request. Only
-// the step report lives here so far; the other traces come with the account web API.
+// The event traces, carried to the maker's web service as bridge requests: activation, the
+// launch's steps, errors and adverts. No readiness check; every result is text.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ZQSDK_Package/ZQSDK_Error.h"
 #include "ZQSDK_Package/ZQSDK_Json.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommon_Records.h"
 
 namespace ZQSDK_Package {
 
@@ -53,6 +55,13 @@ struct ZQSDK_PhpApiCommonLib_Trace {
   // Checks the record (failures are 10101) and sends "trace"/"gameStep"; the result is text.
   static void trace_gameStep(const ZQSDK_PhpApiCommon_2SDK_trace_gameStep& record, ZQSDK_TextCallback success,
                              ZQSDK_FailCallback failure);
+  static void trace_gameActivate(const std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty>& record,
+                                 ZQSDK_TextCallback success, ZQSDK_FailCallback failure);
+  // `err_level` is a level's name in exact case or its number.
+  static void trace_gameErr(const ZQSDK_PhpApiCommon_2SDK_trace_gameErr& record, ZQSDK_TextCallback success,
+                            ZQSDK_FailCallback failure);
+  static void trace_gameAd(const std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameAd>& record, ZQSDK_TextCallback success,
+                           ZQSDK_FailCallback failure);
 };
 
 }  // namespace ZQSDK_Package

@@ -5,13 +5,13 @@
 #include "T7Framework/Utils/Log.h"
 #include "ZQSDK_Package/ZQSDK.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
 namespace ZQSDK_Package {
 
 using T7Framework::Utils::Log;
 
 const ZQSDK_Component_Version ZQSDK_BusinessLib::g_Version{"ZQSDK_Business", 0, 1, 2, 0};
-const ZQSDK_Component_Version ZQSDK_PhpApi_CommonLib::g_Version{"ZQSDK_PhpApi_Common", 0, 4, 15, 0};
 
 namespace {
 

@@ -52,10 +52,4 @@ class ZQSDK_BusinessLib {
 inline const Engine::ProcessStateReset ZQSDK_BusinessLib::processReset_{
     "ZQSDK_BusinessLib", Engine::ResetStage::Services, &ZQSDK_BusinessLib::ResetState};
 
-// The web API library's version; its operations come with the account web API.
-struct ZQSDK_PhpApi_CommonLib {
-  static constexpr const char* g_tag = "ZQSDK_PhpApi_Common";
-  static const ZQSDK_Component_Version g_Version;
-};
-
 }  // namespace ZQSDK_Package

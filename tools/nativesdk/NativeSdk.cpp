@@ -6,6 +6,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Native/JavaBridge.h"
+#include "tools/nativesdk/StandIns.h"
+#include "tools/nativesdk/WebApi.h"
 
 namespace Tools::NativeSdk {
 namespace {
@@ -37,6 +39,9 @@ struct State {
   // Deliveries posted from other threads, taken into the queue by the frame thread.
   std::mutex postedLock;
   std::vector<std::pair<Entry, std::string>> posted;
+  // With a web API address: the service's client and the outside account and store stand-ins.
+  std::unique_ptr<WebApiClient> web;
+  std::unique_ptr<StandIns> standIns;
 };
 
 State& S() {
@@ -163,6 +168,11 @@ void Answer(const ReceivedRequest& r) {
       answer = {0, *rule->result};
     else
       answer = DefaultAnswer(r, tag ? &*tag : nullptr);
+  } else if (S().web && IsWebApiGroup(r.mainOrder)) {
+    S().web->Send(r.callbackId, r.mainOrder, r.subOrder, r.args);
+    return;
+  } else if (auto standIn = S().standIns ? S().standIns->Answer(r.mainOrder, r.subOrder, r.args) : std::nullopt) {
+    answer = std::move(*standIn);
   } else {
     answer = DefaultAnswer(r, tag ? &*tag : nullptr);
   }
@@ -226,6 +236,12 @@ void NativeSdk::Install(Profile profile) {
   Engine::Native::JavaClassDef proxy;
   proxy.construct = [] { return std::make_shared<CallbackProxyHolder>(); };
   JavaBridge::RegisterClass(kProxyClass, std::move(proxy));
+  if (!s.profile.webApi.empty()) {
+    s.web = std::make_unique<WebApiClient>(s.profile.webApi, [](std::int64_t id, std::int32_t code, std::string content) {
+      NativeSdk::Post(code == 0 ? Entry::DealDone : Entry::DealFail, ReplyText(code, id, content));
+    });
+    s.standIns = std::make_unique<StandIns>(&s.profile);
+  }
   s.hook = Engine::FrameLoop::Main().Add(Engine::FramePhase::Update, &Pump);
 }
 
@@ -235,6 +251,9 @@ void NativeSdk::Uninstall() {
   Engine::FrameLoop::Main().Remove(s.hook);
   JavaBridge::UnregisterClass(Engine::Native::kPlayerClass);
   JavaBridge::UnregisterClass(kProxyClass);
+  // Joined first: a worker finishing a call posts into the state cleared below.
+  s.web.reset();
+  s.standIns.reset();
   s.installed = false;
   s.hook = 0;
   s.proxy.reset();

@@ -60,7 +60,7 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
     throw ProfileError(origin + ": not JSON: " + e.what());
   }
   if (!root.is_object()) throw ProfileError(origin + ": the profile must be a JSON object");
-  r.OnlyMembers(root, "", {"components", "info", "results", "rules"});
+  r.OnlyMembers(root, "", {"components", "info", "results", "rules", "webApi", "keys", "identities"});
   Profile p;
   if (root.contains("components")) {
     const Json& list = root["components"];
@@ -83,6 +83,13 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
     }
   }
   if (root.contains("info")) p.info = r.TextMap(root["info"], "info");
+  if (root.contains("webApi")) {
+    p.webApi = r.Text(root["webApi"], "webApi");
+    if (!p.webApi.starts_with("http://") && !p.webApi.starts_with("https://"))
+      r.Fail("webApi", "an http:// or https:// address expected");
+  }
+  if (root.contains("keys")) p.keys = r.TextMap(root["keys"], "keys");
+  if (root.contains("identities")) p.identities = r.TextMap(root["identities"], "identities");
   if (root.contains("results")) {
     p.results = r.TextMap(root["results"], "results");
     for (auto& [k, v] : p.results) {

@@ -7,7 +7,10 @@
 //     "results":    {"zq/initSDK": "ok", "sys/appStore": "opened"},  text results by request
 //     "rules": [{"request": "sys/info", "tag": "lan",                what to do instead
 //                "result": "ru" | {...}, "fail": {"code": 7, "message": "no"},
-//                "delay": 3, "answer": "once" | "none" | "twice"}]
+//                "delay": 3, "answer": "once" | "none" | "twice"}],
+//     "webApi":     "http://127.0.0.1:8080",          the account service (t7 serve --accounts)
+//     "keys":       {"facebook": "..."},               what each stand-in provider signs with
+//     "identities": {"facebook": "fb-42"}              the outside account each one logs in
 //   }
 //
 // Every member is optional. "components" is what "zq"/"componentInfo" lists, and "sys"/
@@ -15,7 +18,10 @@
 // when it names one, the request's "tag" argument); the first that matches decides: its
 // result or failure, the frames before the answer (at least 1), and whether the answer
 // comes once, never or twice. A request no rule takes gets the profile's answer on the
-// next frame. A profile that does not read is a ProfileError naming the file and field.
+// next frame. With "webApi", the web service's calls (accountLogin, user, mobile, order,
+// orderVerify, trace, net, translation) go to that service instead (WebApi.h), and the
+// stand-in outside accounts and stores answer "<provider>/userInfo", the purchases and the
+// local prices (StandIns.h). A profile that does not read is a ProfileError naming the file and field.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +58,9 @@ struct Profile {
   std::vector<std::pair<std::string, std::string>> info;     // tag -> text
   std::vector<std::pair<std::string, std::string>> results;  // "main/sub" -> text
   std::vector<Rule> rules;
+  std::string webApi;
+  std::vector<std::pair<std::string, std::string>> keys;        // provider -> key
+  std::vector<std::pair<std::string, std::string>> identities;  // provider -> account id
 
   // `origin` names the source in errors ("FILE: field rules[1].delay: ...").
   static Profile Parse(const std::string& text, const std::string& origin);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "tools/serve/AccountService.h"
 #include "tools/serve/Faults.h"
 #include "tools/serve/HttpServer.h"
 #include "tools/serve/Placeholders.h"
@@ -33,6 +34,19 @@ int RunServe(const ServeCommandOptions& options, std::ostream& out) {
   auto log = server.log;
   const std::filesystem::path root = server.root;
   HttpServer http(std::move(server));
+  std::unique_ptr<AccountService> accounts;
+  if (!options.accounts.empty()) {
+    AccountServiceOptions a;
+    a.database = options.accounts;
+    a.tokenTtl = options.tokenTtl;
+    for (const auto& pair : options.providerKeys) {
+      auto eq = pair.find('=');
+      if (eq == std::string::npos || eq == 0) throw std::runtime_error("--provider-key takes NAME=KEY, got " + pair.substr(0, eq));
+      a.providerKeys[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    accounts = std::make_unique<AccountService>(std::move(a));
+    accounts->Attach(http);
+  }
   std::unique_ptr<WsGameServers> ws;
   if (!options.ws.disabled) {
     auto wsOptions = options.ws;
@@ -80,6 +94,14 @@ void AddServeCommand(CLI::App& app) {
         }
       });
   cmd->add_flag("--quiet", options->quiet, "do not log requests");
+  cmd->add_option("--accounts", options->accounts,
+                  "serve the account service on /api/, kept in this SQLite file (created owner-only)");
+  cmd->add_option("--token-ttl", options->tokenTtl, "seconds a user token of the account service lives")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cmd->add_option("--provider-key", options->providerKeys,
+                  "NAME=KEY: the key that outside account provider or store NAME signs with (repeatable); "
+                  "unnamed ones use the local stand-ins' built-in keys");
   Tools::Serve::AddWsServeOptions(*cmd, options->ws);
   cmd->footer("exit codes: 0 stopped by SIGINT or SIGTERM, 1 could not start (a busy port, an address that is "
               "not this machine's)");

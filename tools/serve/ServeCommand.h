@@ -1,9 +1,11 @@
 #pragma once
-// `t7 serve DIR [--port P] [--host H] [--faults SPEC] [--quiet]`: the local HTTP stand-in
-// for the web service's CDN and the resource hosts (HttpServer.h; the SPEC format is
-// described in Faults.h).
+// `t7 serve DIR [--port P] [--host H] [--faults SPEC] [--quiet] [--accounts DB]`: the local
+// HTTP stand-in for the web service's CDN and the resource hosts (HttpServer.h; the SPEC
+// format is described in Faults.h), and with --accounts the account service beside them.
 #include <ostream>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/serve/WsGameServers.h"
 
@@ -20,6 +22,10 @@ struct ServeCommandOptions {
   std::string faults;
   bool quiet = false;
   WsServeOptions ws;  // the login and game servers
+  // The account service (AccountService.h) on /api/ when a database is named.
+  std::string accounts;
+  std::int64_t tokenTtl = 86400;
+  std::vector<std::string> providerKeys;  // "NAME=KEY"
 };
 
 // Serves until SIGINT or SIGTERM. Writes "listening on http://HOST:PORT" once it listens,

@@ -1,0 +1,125 @@
+// Payments as the scripts see them: the purchase flow, store products with local prices,
+// and closing and recovering store purchases. Record results arrive as objects of their
+// class, an absent one as nil.
+#include <optional>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_Pay.h"
+
+namespace ZQSDK_Package {
+namespace {
+
+using LuaText = std::function<void(std::string)>;
+using LuaFail = std::function<void(std::int32_t, std::string)>;
+template <class R>
+using LuaModel = std::function<void(std::optional<R>)>;
+
+ZQSDK_FailCallback Fail(LuaFail fn) {
+  if (!fn) return nullptr;
+  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
+}
+template <class R>
+ZQSDK_ModelCallback<R> Model(LuaModel<R> fn) {
+  if (!fn) return nullptr;
+  return [fn](const std::optional<R>& r) { fn(r); };
+}
+
+void BindPay(lua_State* L) {
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_create_order>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_create_order")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_create_order{}; })
+      .Property("token", &ZQSDK_PhpApiCommon_2SDK_create_order::token)
+      .Property("platfrom_region", &ZQSDK_PhpApiCommon_2SDK_create_order::platfrom_region)
+      .Property("server_id", &ZQSDK_PhpApiCommon_2SDK_create_order::server_id)
+      .Property("role_id", &ZQSDK_PhpApiCommon_2SDK_create_order::role_id)
+      .Property("extension", &ZQSDK_PhpApiCommon_2SDK_create_order::extension)
+      .Property("pay_type", &ZQSDK_PhpApiCommon_2SDK_create_order::pay_type)
+      .Property("product_id", &ZQSDK_PhpApiCommon_2SDK_create_order::product_id)
+      .Property("app_order_id", &ZQSDK_PhpApiCommon_2SDK_create_order::app_order_id)
+      .Property("product_name", &ZQSDK_PhpApiCommon_2SDK_create_order::product_name)
+      .Property("sdk_pay_id", &ZQSDK_PhpApiCommon_2SDK_create_order::sdk_pay_id)
+      .Property("callback_id", &ZQSDK_PhpApiCommon_2SDK_create_order::callback_id)
+      .Property("callback_url", &ZQSDK_PhpApiCommon_2SDK_create_order::callback_url)
+      .Property("amount", &ZQSDK_PhpApiCommon_2SDK_create_order::amount)
+      .Property("amount_type", &ZQSDK_PhpApiCommon_2SDK_create_order::amount_type);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_get_product>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_get_product")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_get_product{}; })
+      .Property("token", &ZQSDK_PhpApiCommon_2SDK_get_product::token)
+      .Property("pay_type", &ZQSDK_PhpApiCommon_2SDK_get_product::pay_type);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_OrderVerify>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_OrderVerify")
+      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_OrderVerify{}; })
+      .Property("verify_result", &ZQSDK_PhpApiCommon_2Engine_OrderVerify::verify_result)
+      .Property("order_id", &ZQSDK_PhpApiCommon_2Engine_OrderVerify::order_id);
+  Engine::Lua::Class<ZQSDK_ThirdParty_local_product>(L, "ZQSDK_Package.ZQSDK_ThirdParty_local_product")
+      .Factory([] { return ZQSDK_ThirdParty_local_product{}; })
+      .Property("pay_product_id", &ZQSDK_ThirdParty_local_product::pay_product_id)
+      .Property("price", &ZQSDK_ThirdParty_local_product::price)
+      .Property("currency", &ZQSDK_ThirdParty_local_product::currency)
+      .Property("symbol", &ZQSDK_ThirdParty_local_product::symbol)
+      .Property("title", &ZQSDK_ThirdParty_local_product::title)
+      .Property("dec", &ZQSDK_ThirdParty_local_product::dec)
+      .Property("formattedPrice", &ZQSDK_ThirdParty_local_product::formattedPrice)
+      .Property("countryCode", &ZQSDK_ThirdParty_local_product::countryCode);
+  Engine::Lua::Class<ZQSDK_2Engine_ThirdParty_localProduct_list>(L, "ZQSDK_Package.ZQSDK_2Engine_ThirdParty_localProduct_list")
+      .Factory([] { return ZQSDK_2Engine_ThirdParty_localProduct_list{}; })
+      .Property("product", &ZQSDK_2Engine_ThirdParty_localProduct_list::product);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_ApplePay_Purchases_Info>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_ApplePay_Purchases_Info")
+      .Factory([] { return ZQSDK_PhpApiCommon_ApplePay_Purchases_Info{}; })
+      .Property("receiptData", &ZQSDK_PhpApiCommon_ApplePay_Purchases_Info::receiptData)
+      .Property("order_id", &ZQSDK_PhpApiCommon_ApplePay_Purchases_Info::order_id)
+      .Property("payment", &ZQSDK_PhpApiCommon_ApplePay_Purchases_Info::payment)
+      .Property("payment_code", &ZQSDK_PhpApiCommon_ApplePay_Purchases_Info::payment_code);
+  Engine::Lua::Class<ZQSDK_ApplePay_2Engine_applePay_leakOrder>(L, "ZQSDK_Package.ZQSDK_ApplePay_2Engine_applePay_leakOrder")
+      .Factory([] { return ZQSDK_ApplePay_2Engine_applePay_leakOrder{}; })
+      .Property("leakOrder", &ZQSDK_ApplePay_2Engine_applePay_leakOrder::leakOrder);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_GooglePay_Purchases_Info>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_GooglePay_Purchases_Info")
+      .Factory([] { return ZQSDK_PhpApiCommon_GooglePay_Purchases_Info{}; })
+      .Property("json_data", &ZQSDK_PhpApiCommon_GooglePay_Purchases_Info::json_data)
+      .Property("signature", &ZQSDK_PhpApiCommon_GooglePay_Purchases_Info::signature)
+      .Property("payment", &ZQSDK_PhpApiCommon_GooglePay_Purchases_Info::payment)
+      .Property("payment_code", &ZQSDK_PhpApiCommon_GooglePay_Purchases_Info::payment_code)
+      .Property("order_id", &ZQSDK_PhpApiCommon_GooglePay_Purchases_Info::order_id);
+  Engine::Lua::Class<ZQSDK_Google_2Engine_google_queryPurchases>(L, "ZQSDK_Package.ZQSDK_Google_2Engine_google_queryPurchases")
+      .Factory([] { return ZQSDK_Google_2Engine_google_queryPurchases{}; })
+      .Property("purchases", &ZQSDK_Google_2Engine_google_queryPurchases::purchases);
+
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_Mgr_Pay")
+      .Static("req_localProduct",
+              [](E_ZQSDK_PayType store, std::optional<ZQSDK_PhpApiCommon_2SDK_get_product> request,
+                 std::function<void(ZQSDK_2Engine_ThirdParty_localProduct_list)> s, LuaFail f) {
+                std::function<void(const ZQSDK_2Engine_ThirdParty_localProduct_list&)> done;
+                if (s) done = [s](const ZQSDK_2Engine_ThirdParty_localProduct_list& r) { s(r); };
+                ZQSDK_Mgr_Pay::req_localProduct(store, request.value_or(ZQSDK_PhpApiCommon_2SDK_get_product{}), done,
+                                                Fail(f));
+              })
+      .Static("req_pay", [](E_ZQSDK_PayType store, std::optional<ZQSDK_PhpApiCommon_2SDK_create_order> order,
+                            std::function<void(ZQSDK_PhpApiCommon_2Engine_OrderVerify)> s, LuaFail f) {
+        std::function<void(const ZQSDK_PhpApiCommon_2Engine_OrderVerify&)> done;
+        if (s) done = [s](const ZQSDK_PhpApiCommon_2Engine_OrderVerify& r) { s(r); };
+        ZQSDK_Mgr_Pay::req_pay(store, order.value_or(ZQSDK_PhpApiCommon_2SDK_create_order{}), done, Fail(f));
+      });
+
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_ApplePayLib")
+      .StaticProperty("g_isInit", [] { return ZQSDK_ApplePayLib::g_isInit; })
+      .Static("apple_closeOrder",
+              [](std::optional<ZQSDK_PhpApiCommon_2Engine_OrderVerify> v, LuaText s, LuaFail f) {
+                ZQSDK_TextCallback done;
+                if (s) done = [s](const std::string& t) { s(t); };
+                ZQSDK_ApplePayLib::apple_closeOrder(v.value_or(ZQSDK_PhpApiCommon_2Engine_OrderVerify{}), done, Fail(f));
+              })
+      .Static("apple_leakOrder", [](LuaModel<ZQSDK_ApplePay_2Engine_applePay_leakOrder> s, LuaFail f) {
+        ZQSDK_ApplePayLib::apple_leakOrder(Model(std::move(s)), Fail(f));
+      });
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_GoogleLib")
+      .StaticProperty("g_isInit", [] { return ZQSDK_GoogleLib::g_isInit; })
+      .Static("google_queryPurchases", [](LuaModel<ZQSDK_Google_2Engine_google_queryPurchases> s, LuaFail f) {
+        ZQSDK_GoogleLib::google_queryPurchases(Model(std::move(s)), Fail(f));
+      });
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_HuaweiLib")
+      .StaticProperty("g_isInit", [] { return ZQSDK_HuaweiLib::g_isInit; });
+}
+
+const Engine::Lua::AutoBind g_bind("ZQSDK_Pay", &BindPay);
+
+}  // namespace
+}  // namespace ZQSDK_Package

@@ -1,0 +1,75 @@
+// The account web API library as the scripts see it: readiness, the network tools and the
+// translation, and the service's error object with its parser. Callbacks are Lua functions
+// (nil leaves one out); record results arrive as objects of their class, an absent one as nil.
+#include <optional>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
+
+namespace ZQSDK_Package {
+namespace {
+
+using LuaText = std::function<void(std::string)>;
+using LuaFail = std::function<void(std::int32_t, std::string)>;
+template <class R>
+using LuaModel = std::function<void(std::optional<R>)>;
+
+ZQSDK_FailCallback Fail(LuaFail fn) {
+  if (!fn) return nullptr;
+  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
+}
+template <class R>
+ZQSDK_ModelCallback<R> Model(LuaModel<R> fn) {
+  if (!fn) return nullptr;
+  return [fn](const std::optional<R>& r) { fn(r); };
+}
+
+void BindPhpApi(lua_State* L) {
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_net_info>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_net_info")
+      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_info{}; })
+      .Property("type", &ZQSDK_PhpApiCommon_2Engine_net_info::type);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_net_ip>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_net_ip")
+      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_ip{}; })
+      .Property("ip", &ZQSDK_PhpApiCommon_2Engine_net_ip::ip)
+      .Property("city", &ZQSDK_PhpApiCommon_2Engine_net_ip::city)
+      .Property("region", &ZQSDK_PhpApiCommon_2Engine_net_ip::region);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_translation_google>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_translation_google")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_translation_google{}; })
+      .Property("content", &ZQSDK_PhpApiCommon_2SDK_translation_google::content)
+      .Property("target", &ZQSDK_PhpApiCommon_2SDK_translation_google::target)
+      .Property("source", &ZQSDK_PhpApiCommon_2SDK_translation_google::source);
+  Engine::Lua::Class<ZQSDK_PhpErrInfo>(L, "ZQSDK_Package.ZQSDK_PhpErrInfo")
+      .Factory([] { return ZQSDK_PhpErrInfo{}; })
+      .Property("code", &ZQSDK_PhpErrInfo::code)
+      .Property("msg", &ZQSDK_PhpErrInfo::msg);
+
+  using P = ZQSDK_PhpApi_CommonLib;
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApi_CommonLib")
+      .Constant("_g_ZQSDK_LibName", std::string(P::_g_ZQSDK_LibName))
+      .StaticProperty("g_isInit", [] { return P::g_isInit(); })
+      .Static("init", [](std::optional<ZQSDK_Basic_ComponentInfo> info) { P::init(info); })
+      .Static("checkInitState", [](LuaFail f) { return P::checkInitState(Fail(f)); })
+      .Static("net_info", [](LuaModel<ZQSDK_PhpApiCommon_2Engine_net_info> s, LuaFail f) {
+        P::net_info(Model(std::move(s)), Fail(f));
+      })
+      .Static("net_ip", [](LuaModel<ZQSDK_PhpApiCommon_2Engine_net_ip> s, LuaFail f) {
+        P::net_ip(Model(std::move(s)), Fail(f));
+      })
+      .Static("translation_google", [](std::optional<ZQSDK_PhpApiCommon_2SDK_translation_google> r, LuaText s, LuaFail f) {
+        ZQSDK_TextCallback done;
+        if (s) done = [s](const std::string& t) { s(t); };
+        P::translation_google(r.value_or(ZQSDK_PhpApiCommon_2SDK_translation_google{}), done, Fail(f));
+      });
+
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApi_LoginOrPay_ErrorCode")
+      .Static("parsePhpErrorMsg",
+              [](std::optional<std::string> msg) { return ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(msg.value_or("")); });
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_ZQUtil")
+      .Static("convertZQLanType", [](std::optional<std::string> lan) { return ZQSDK_ZQUtil::convertZQLanType(lan.value_or("")); });
+}
+
+const Engine::Lua::AutoBind g_bind("ZQSDK_PhpApiCommonLib", &BindPhpApi);
+
+}  // namespace
+}  // namespace ZQSDK_Package
