@@ -83,6 +83,13 @@ void Camera::Render() {
   } else if (auto pic = Screen::picture()) {
     Resample(*pic, rt);
   }
+  for (auto* fx : gameObject()->GetComponents<ImageEffect>()) {
+    if (!fx->enabled()) continue;
+    auto src = RenderTexture::GetTemporary(rt.width(), rt.height());
+    src->pixels() = rt.pixels();
+    fx->OnRenderImage(*src, rt);
+    RenderTexture::ReleaseTemporary(src);
+  }
 }
 
 Camera* Camera::main() {

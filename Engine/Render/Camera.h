@@ -25,6 +25,14 @@ struct Rect {
   float x = 0, y = 0, width = 1, height = 1;
 };
 
+// A full-screen pass on a camera's picture: after the camera has painted, each enabled
+// image effect on its object turns the picture so far (src) into the next (dst), in the
+// order they were added.
+class ImageEffect : public Component {
+ public:
+  virtual void OnRenderImage(RenderTexture& src, RenderTexture& dst) = 0;
+};
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public CopyableComponent<Camera> {
