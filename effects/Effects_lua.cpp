@@ -11,6 +11,7 @@
 #include "effects/SceneTuners.h"
 #include "effects/ScreenEffects.h"
 #include "effects/SkeletonEffects.h"
+#include "effects/VideoPlayUtility.h"
 
 namespace effects {
 namespace {
@@ -151,6 +152,25 @@ void BindEffects(lua_State* L) {
       .Property("distanceZ", &AdventureCameraDirector::distanceZ);
 }
 
+void BindVideo(lua_State* L) {
+  using Engine::Lua::Class;
+  using Engine::RenderTexture;
+  Class<RenderTexture>(L, "Engine.RenderTexture")
+      .Property("width", &RenderTexture::width)
+      .Property("height", &RenderTexture::height)
+      .StaticProperty("OutstandingTemporaries", [] { return RenderTexture::OutstandingTemporaries(); });
+  Engine::Lua::StaticClass(L, "VideoPlayUtility")
+      .Static("Init", [] { VideoPlayUtility::Instance().Init(); })
+      .Static("Play",
+              [](std::string name, std::optional<std::function<void(std::shared_ptr<RenderTexture>)>> onSet,
+                 std::optional<std::function<void()>> onComplete) {
+                VideoPlayUtility::Instance().Play(name, onSet ? *onSet : nullptr, Wrap(std::move(onComplete)));
+              })
+      .Static("Stop", [] { VideoPlayUtility::Instance().Stop(); })
+      .StaticProperty("playing", [] { return VideoPlayUtility::Instance().mPlaying; });
+}
+
+const Engine::Lua::AutoBind g_bindVideo("VideoPlayUtility", &BindVideo, "effects");
 const Engine::Lua::AutoBind g_bind("effects", &BindEffects, "EngineUI");
 
 }  // namespace
