@@ -134,9 +134,11 @@ void VideoPlayer::Stop() {
   time_ = 0;
 }
 
-void VideoPlayer::Update() {
+void VideoPlayer::Update() { Advance(Time::deltaTime()); }
+
+void VideoPlayer::Advance(double dt) {
   if (!playing_) return;
-  time_ += Time::deltaTime();
+  time_ += dt;
   DecodeUntil(time_);
 }
 

@@ -39,6 +39,9 @@ class VideoPlayer : public Component {
   bool Prepare();
   void Play();
   void Stop();
+  // Moves the playing clip on by dt seconds, decoding what that reaches (the frame loop
+  // does this with the frame time).
+  void Advance(double dt);
   bool isPlaying() const { return playing_; }
   double time() const { return time_; }
   int decodedFrames() const { return frames_; }
