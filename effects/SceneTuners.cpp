@@ -174,18 +174,21 @@ void PlaneShadowCaster::Update() {
   m->SetMatrix("_Ground2World", toWorld);
 }
 
-std::function<void(const std::string&, const std::string&)>& RangeRotate::runLua() {
-  static std::function<void(const std::string&, const std::string&)> run = [](const std::string& text,
-                                                                             const std::string& chunk) {
-    auto& env = T7Framework::ForScript::LuaManager::Instance().Env;
-    if (!env) {
-      Debug::LogWarning("RangeRotate: no Lua environment for \"" + text + "\"");
-      return;
-    }
-    env->Run(text, chunk);
-  };
-  return run;
+namespace {
+void RunInShellEnvironment(const std::string& text, const std::string& chunk) {
+  auto& env = T7Framework::ForScript::LuaManager::Instance().Env;
+  if (!env) {
+    Debug::LogWarning("RangeRotate: no Lua environment for \"" + text + "\"");
+    return;
+  }
+  env->Run(text, chunk);
 }
+std::function<void(const std::string&, const std::string&)> g_runLua = RunInShellEnvironment;
+// A replacement installed by a test must not outlive it.
+const ProcessStateReset g_runLuaReset{"RangeRotate", ResetStage::Services, [] { g_runLua = RunInShellEnvironment; }};
+}  // namespace
+
+std::function<void(const std::string&, const std::string&)>& RangeRotate::runLua() { return g_runLua; }
 
 void RangeRotate::OnEnable() {
   for (auto* t : Scene::Active().FindObjectsOfType<Transform>())

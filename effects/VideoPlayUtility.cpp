@@ -11,17 +11,18 @@ namespace effects {
 using namespace Engine;
 
 namespace {
-const ProcessStateReset g_reset{"VideoPlayUtility", ResetStage::Services,
-                                [] { VideoPlayUtility::Instance().ResetForTests(); }};
+GameObject* PlayerFromPrefab() {
+  GameObject* prefab = Resources::LoadPrefab("videos/VideoPlayer.prefab");
+  return prefab ? Scene::Instantiate(prefab) : nullptr;
 }
+std::function<GameObject*()> g_source = PlayerFromPrefab;
+const ProcessStateReset g_reset{"VideoPlayUtility", ResetStage::Services, [] {
+                                  VideoPlayUtility::Instance().ResetForTests();
+                                  g_source = PlayerFromPrefab;
+                                }};
+}  // namespace
 
-std::function<GameObject*()>& VideoPlayUtility::playerSource() {
-  static std::function<GameObject*()> source = []() -> GameObject* {
-    GameObject* prefab = Resources::LoadPrefab("videos/VideoPlayer.prefab");
-    return prefab ? Scene::Instantiate(prefab) : nullptr;
-  };
-  return source;
-}
+std::function<GameObject*()>& VideoPlayUtility::playerSource() { return g_source; }
 
 void VideoPlayUtility::Init() {
   if (mPlayer) return;

@@ -26,10 +26,6 @@ class VideoTest : public t7test::EngineTest {
                             "-c:v mpeg4 '" + clip + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the ffmpeg tool makes the test clip";
   }
-  void TearDown() override {
-    VideoPlayUtility::playerSource() = nullptr;
-    EngineTest::TearDown();
-  }
   void WithPlayer() {
     VideoPlayUtility::playerSource() = [] {
       auto* go = GameObject::Create("VideoPlayer");
