@@ -12,6 +12,7 @@ namespace Engine {
 namespace {
 
 float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -91,6 +92,39 @@ bool SphereCollider::IntersectRay(const Ray& ray, float maxDistance, float& dist
   float m = n.magnitude();
   normal = m > 0 ? n * (1.0f / m) : Vector3{};
   return true;
+}
+
+bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const {
+  const Vector3 origin = WorldCenter({});
+  const Vector3 scale = WorldScale();
+  bool found = false;
+  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const auto idx = [&](std::size_t k) { return static_cast<std::size_t>(triangles[i + k]); };
+    if (idx(0) >= vertices.size() || idx(1) >= vertices.size() || idx(2) >= vertices.size()) continue;
+    const Vector3 a = origin + Scale(vertices[idx(0)], scale), b = origin + Scale(vertices[idx(1)], scale),
+                  c = origin + Scale(vertices[idx(2)], scale);
+    // Moller-Trumbore.
+    const Vector3 e1 = b - a, e2 = c - a;
+    const Vector3 p = Cross(ray.direction, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-8f) continue;
+    const float inv = 1.0f / det;
+    const Vector3 s = ray.origin - a;
+    const float u = Dot(s, p) * inv;
+    if (u < 0 || u > 1) continue;
+    const Vector3 q = Cross(s, e1);
+    const float v = Dot(ray.direction, q) * inv;
+    if (v < 0 || u + v > 1) continue;
+    const float t = Dot(e2, q) * inv;
+    if (t < 0 || t > maxDistance || (found && t >= distance)) continue;
+    found = true;
+    distance = t;
+    Vector3 n = Cross(e1, e2);
+    if (Dot(n, ray.direction) > 0) n = n * -1.0f;
+    const float m = n.magnitude();
+    normal = m > 0 ? n * (1.0f / m) : Vector3{};
+  }
+  return found;
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, std::int32_t layerMask) {

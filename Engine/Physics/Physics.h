@@ -6,6 +6,7 @@
 // scale. The scene's transforms carry no rotation, so boxes stay axis-aligned. A ray only
 // reports surfaces it enters: a collider that contains the ray's origin is not hit.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Scene.h"
@@ -57,6 +58,16 @@ class SphereCollider : public CopyableComponent<SphereCollider, Collider> {
   float radius = 0.5f;
   bool IntersectRay(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const override;
   const char* TypeName() const override { return "SphereCollider"; }
+};
+
+// Triangles in the object's space (its position and scale applied, as for the other
+// colliders); either face is hit.
+class MeshCollider : public CopyableComponent<MeshCollider, Collider> {
+ public:
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
+  bool IntersectRay(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const override;
+  const char* TypeName() const override { return "MeshCollider"; }
 };
 
 class Physics {

@@ -5,9 +5,28 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Render/Shader.h"
+
 namespace Engine {
 
-Material::Material(std::string shaderName) : shader_(std::move(shaderName)) {}
+Material::Material(std::string shaderName) { SetShader(std::move(shaderName)); }
+
+void Material::SetShader(std::string shaderName) {
+  shader_ = std::move(shaderName);
+  const auto* props = Shader::PropertiesOf(shader_);
+  if (!props) return;
+  for (const auto& p : *props) {
+    if (HasProperty(p.name)) continue;
+    if (auto* f = std::get_if<float>(&p.initial)) floats_[p.name] = *f;
+    else if (auto* c = std::get_if<ColorRGBA>(&p.initial)) colors_[p.name] = *c;
+    else vectors_[p.name] = std::get<Vector4>(p.initial);
+  }
+}
+
+void Material::SetFloat(int id, float v) { SetFloat(Shader::NameOfID(id), v); }
+std::optional<float> Material::GetFloat(int id) const { return GetFloat(Shader::NameOfID(id)); }
+void Material::SetColor(int id, ColorRGBA c) { SetColor(Shader::NameOfID(id), c); }
+bool Material::HasProperty(int id) const { return HasProperty(Shader::NameOfID(id)); }
 
 namespace {
 template <class M>
@@ -25,8 +44,33 @@ std::shared_ptr<Texture2D> Material::GetTexture(const std::string& p) const { re
 Vector2 Material::GetTextureScale(const std::string& p) const { return Find(texScale_, p).value_or(Vector2{1, 1}); }
 Vector2 Material::GetTextureOffset(const std::string& p) const { return Find(texOffset_, p).value_or(Vector2{}); }
 
+std::optional<Matrix4x4> Material::GetMatrix(const std::string& p) const { return Find(matrices_, p); }
+
 bool Material::HasProperty(const std::string& p) const {
-  return floats_.count(p) || vectors_.count(p) || colors_.count(p) || textures_.count(p);
+  return floats_.count(p) || vectors_.count(p) || colors_.count(p) || textures_.count(p) || matrices_.count(p);
+}
+
+std::optional<float> MaterialPropertyBlock::GetFloat(const std::string& p) const { return Find(floats_, p); }
+std::optional<ColorRGBA> MaterialPropertyBlock::GetColor(const std::string& p) const { return Find(colors_, p); }
+
+void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
+  if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
+  else sharedMaterials[0] = std::move(m);
+  instanced_ = false;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+  if (sharedMaterials.empty() || !sharedMaterials[0]) return nullptr;
+  if (!instanced_) {
+    sharedMaterials[0] = sharedMaterials[0]->Clone();
+    instanced_ = true;
+  }
+  return sharedMaterials[0];
+}
+
+void Renderer::setMaterial(std::shared_ptr<Material> m) {
+  setSharedMaterial(std::move(m));
+  instanced_ = true;
 }
 
 std::shared_ptr<Material> Material::Clone() const {

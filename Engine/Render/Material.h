@@ -12,6 +12,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Render/Geometry.h"
 
 namespace Engine {
 
@@ -34,7 +35,8 @@ class Material {
 
   std::string name;
   const std::string& shader() const { return shader_; }
-  void SetShader(std::string shaderName) { shader_ = std::move(shaderName); }
+  // Switching to a declared shader adds the properties it declares that are not set yet.
+  void SetShader(std::string shaderName);
 
   void SetFloat(const std::string& prop, float v) { floats_[prop] = v; }
   std::optional<float> GetFloat(const std::string& prop) const;
@@ -48,7 +50,14 @@ class Material {
   Vector2 GetTextureScale(const std::string& prop) const;
   void SetTextureOffset(const std::string& prop, Vector2 o) { texOffset_[prop] = o; }
   Vector2 GetTextureOffset(const std::string& prop) const;
+  void SetMatrix(const std::string& prop, const Matrix4x4& m) { matrices_[prop] = m; }
+  std::optional<Matrix4x4> GetMatrix(const std::string& prop) const;
   bool HasProperty(const std::string& prop) const;
+  // The same by property id (Shader::PropertyToID).
+  void SetFloat(int id, float v);
+  std::optional<float> GetFloat(int id) const;
+  void SetColor(int id, ColorRGBA c);
+  bool HasProperty(int id) const;
 
   // An independent copy (same shader and values, textures shared), named "<name> (Instance)".
   std::shared_ptr<Material> Clone() const;
@@ -66,14 +75,53 @@ class Material {
   std::map<std::string, ColorRGBA> colors_;
   std::map<std::string, std::shared_ptr<Texture2D>> textures_;
   std::map<std::string, Vector2> texScale_, texOffset_;
+  std::map<std::string, Matrix4x4> matrices_;
   bool destroyed_ = false;
 };
 
+// Per-renderer values that override its material's without copying the material.
+class MaterialPropertyBlock {
+ public:
+  void SetFloat(const std::string& prop, float v) { floats_[prop] = v; }
+  void SetColor(const std::string& prop, ColorRGBA c) { colors_[prop] = c; }
+  std::optional<float> GetFloat(const std::string& prop) const;
+  std::optional<ColorRGBA> GetColor(const std::string& prop) const;
+  void Clear() {
+    floats_.clear();
+    colors_.clear();
+  }
+  bool empty() const { return floats_.empty() && colors_.empty(); }
+
+ private:
+  std::map<std::string, float> floats_;
+  std::map<std::string, ColorRGBA> colors_;
+};
+
 // What draws a scene object: its materials, one per sub-mesh.
+//
+// The shared material is what every renderer made from the same asset points at; `material()`
+// gives this renderer its own copy the first time it is asked and that copy from then on, so
+// changing it touches nobody else.
 class Renderer : public CopyableComponent<Renderer> {
  public:
   std::vector<std::shared_ptr<Material>> sharedMaterials;
+  int sortingOrder = 0;
+
+  std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+  void setSharedMaterial(std::shared_ptr<Material> m);
+  // This renderer's own copy of its first material (none without one).
+  std::shared_ptr<Material> material();
+  void setMaterial(std::shared_ptr<Material> m);
+  bool hasInstancedMaterial() const { return instanced_; }
+
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  const MaterialPropertyBlock& propertyBlock() const { return block_; }
+
   const char* TypeName() const override { return "Renderer"; }
+
+ private:
+  bool instanced_ = false;
+  MaterialPropertyBlock block_;
 };
 
 }  // namespace Engine

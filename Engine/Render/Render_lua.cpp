@@ -76,9 +76,9 @@ void BindRender(lua_State* L) {
       .Property("name", [](Material& m) { return m.name; }, [](Material& m, std::string n) { m.name = std::move(n); })
       .Property("shader", &Material::shader, &Material::SetShader)
       .Property("destroyed", &Material::destroyed)
-      .Method("SetFloat", &Material::SetFloat)
-      .Method("GetFloat", &Material::GetFloat)
-      .Method("HasProperty", &Material::HasProperty)
+      .Method("SetFloat", [](Material& m, const std::string& p, float v) { m.SetFloat(p, v); })
+      .Method("GetFloat", [](Material& m, const std::string& p) { return m.GetFloat(p); })
+      .Method("HasProperty", [](Material& m, const std::string& p) { return m.HasProperty(p); })
       .Method("Clone", &Material::Clone)
       .Method("Destroy", &Material::Destroy);
 

@@ -25,4 +25,12 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
   }
 }
 
+void Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    throw std::invalid_argument("Texture2D.SetPixels: the pixels do not match the size");
+  width_ = width;
+  height_ = height;
+  rgba_ = std::move(rgba);
+}
+
 }  // namespace Engine

@@ -20,6 +20,8 @@ class Texture2D : public Object {
   // Replaces the size and the pixels with the decoded image. Encoded bytes this build
   // cannot read (anything but 8-bit RGB/RGBA PNG) leave the texture as it was: false.
   bool LoadImage(std::span<const std::uint8_t> data);
+  // Replaces the size and the pixels (width * height * 4 bytes, else invalid_argument).
+  void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
 
  private:
   int width_, height_;
