@@ -35,6 +35,17 @@ CommandResult RunCommand(const std::string& command) {
 
 bool HaveCommand(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
 
+// How a child gets an X display: through xvfb-run, or the caller's own display (prefix left
+// empty). False when there is neither: the window cannot be tested, which is a failure.
+bool DisplayPrefix(std::string& prefix) {
+  if (HaveCommand("xvfb-run")) {
+    prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    return true;
+  }
+  prefix.clear();
+  return std::getenv("DISPLAY") != nullptr;
+}
+
 // SDL and the X libraries keep allocations until exit that the leak checker would report
 // against the program; its own code is leak-checked by the unit tests.
 const char* kChildEnv = "ASAN_OPTIONS=detect_leaks=0";
@@ -60,8 +71,8 @@ int CountNear(const Engine::PngImage& img, const nlohmann::json& rect, Rgb colou
 
 TEST(ScreenshotTest, DialogCaptionsAndConsoleBadgeAreDrawn) {
   std::string prefix;
-  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
-  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+  ASSERT_TRUE(DisplayPrefix(prefix)) << "no X display: xvfb-run is not installed (./dev setup installs xvfb) and "
+                                        "DISPLAY is not set";
 
   t7test::TempDir dir;
   std::string png = (dir / "shot.png").string();
@@ -133,8 +144,8 @@ nlohmann::json LaunchButtonRect(const std::string& name) {
 // hot update stops at its retry dialog, and with the log console switched on.
 TEST(ScreenshotTest, T7DemoDrawsTheRetryDialogAndTheConsoleBadge) {
   std::string prefix;
-  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
-  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+  ASSERT_TRUE(DisplayPrefix(prefix)) << "no X display: xvfb-run is not installed (./dev setup installs xvfb) and "
+                                        "DISPLAY is not set";
 
   t7test::TempDir work, persistent;
   const std::string png = (work / "shot.png").string();
@@ -194,8 +205,8 @@ std::vector<int> RunsAlong(const Engine::PngImage& img, int y, int x0, int x1, R
 // in its selection slot larger than its neighbour, and the title in the chosen language.
 TEST(ScreenshotTest, T7DemoDrawsTheLobbyScreens) {
   std::string prefix;
-  if (HaveCommand("xvfb-run")) prefix = "xvfb-run -a -s '-screen 0 1280x720x24' ";
-  else if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual X display (xvfb-run is not installed) and no DISPLAY";
+  ASSERT_TRUE(DisplayPrefix(prefix)) << "no X display: xvfb-run is not installed (./dev setup installs xvfb) and "
+                                        "DISPLAY is not set";
 
   t7test::TempDir work, persistent;
   const std::string png = (work / "lobby.png").string();
