@@ -20,6 +20,10 @@ struct RequestFile {
 };
 std::optional<RequestFile> ResolveRequestPath(const std::filesystem::path& root, std::string_view urlPath);
 
+// A regular file's bytes, read without ever blocking on a FIFO or a device and without
+// following a last link; nullopt when there is no such file or it holds more than maxBytes.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::int64_t maxBytes);
+
 struct ByteRange {
   enum Kind { Whole, Partial, Unsatisfiable } kind = Whole;
   std::int64_t first = 0;

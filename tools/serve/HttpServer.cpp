@@ -53,26 +53,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 // The documents the rewriting faults work on are manifests, read whole.
 constexpr std::int64_t kMaxRewritten = 64 << 20;
 
-// A regular file's bytes, read without ever blocking on a FIFO or device; nullopt when
-// there is none (or it is too large to rewrite in memory).
-std::optional<std::string> ReadRegular(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxRewritten) {
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (done == bytes.size()) out = std::move(bytes);
-  }
-  ::close(fd);
-  return out;
-}
 
 // One connection: reads requests one after another and answers each, streaming bodies
 // in chunks so that faults can strike between them.
@@ -251,13 +231,13 @@ class Session : public std::enable_shared_from_this<Session> {
     const std::string_view suffix = Signature::kSuffix;
     if (fault_->resign && path_.size() > suffix.size() && path_.ends_with(suffix)) {
       auto document = ResolveRequestPath(core_->root, std::string_view(path_).substr(0, path_.size() - suffix.size()));
-      std::optional<std::string> bytes = document ? ReadRegular(document->real) : std::nullopt;
+      std::optional<std::string> bytes = document ? ReadRegularFile(document->real, kMaxRewritten) : std::nullopt;
       if (!bytes) return std::nullopt;
       if (core_->foreignKey.empty()) core_->foreignKey = Signature::Generate().privateKeyPem;
       return Signature::Sign(core_->foreignKey, *bytes);
     }
     if (fault_->tamper) {
-      std::optional<std::string> bytes = ReadRegular(file.real);
+      std::optional<std::string> bytes = ReadRegularFile(file.real, kMaxRewritten);
       if (!bytes || bytes->empty()) return std::nullopt;
       const auto digit = bytes->find_last_of("0123456789");
       if (digit == std::string::npos)

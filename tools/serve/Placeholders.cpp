@@ -1,9 +1,5 @@
 #include "tools/serve/Placeholders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
 
@@ -18,26 +14,7 @@ namespace http = boost::beast::http;
 namespace {
 
 // Documents are small; anything larger is served as a plain file.
-constexpr off_t kMaxDocument = 1 << 20;
-
-std::optional<std::string> ReadDocument(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxDocument) {
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (done == bytes.size()) out = std::move(bytes);
-  }
-  ::close(fd);
-  return out;
-}
+constexpr std::int64_t kMaxDocument = 1 << 20;
 
 }  // namespace
 
@@ -69,7 +46,7 @@ void ServeDocumentPlaceholders(HttpServer& server, const std::filesystem::path& 
     const std::string_view target(req.target().data(), req.target().size());
     auto file = ResolveRequestPath(root, target.substr(0, target.find('?')));
     if (!file) return std::nullopt;
-    auto text = ReadDocument(file->real);
+    auto text = ReadRegularFile(file->real, kMaxDocument);
     if (!text || text->find('@') == std::string::npos) return std::nullopt;
     auto known = values ? values() : std::map<std::string, std::string>{};
     if (!known.count("HTTP_HOST")) {
