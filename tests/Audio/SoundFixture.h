@@ -22,9 +22,7 @@ class SoundTest : public AssetsTest {
  protected:
   void SetUp() override {
     AssetsTest::SetUp();
-    auto out = std::make_unique<Engine::Audio::CaptureOutput>(60, /*manual=*/true);
-    capture = out.get();
-    Engine::Audio::AudioSettings::SetOutput(std::move(out));
+    capture = InstallCapture();
     std::ofstream(streaming / "Sound.prefab.json") << R"({
       "name": "Sound",
       "children": [{"name": "Music"}, {"name": "Effect"}, {"name": "Voice"}, {"name": "Streaming"}],
@@ -48,10 +46,7 @@ class SoundTest : public AssetsTest {
   // Hands the frame's commands over (one frame) and mixes `seconds` of sound.
   std::vector<float> Mix(double seconds) {
     Frames(1);
-    const auto before = capture->capturedFrames();
-    capture->RenderNow(static_cast<int>(seconds * Engine::Audio::kMixRate));
-    auto all = capture->Captured();
-    return {all.begin() + static_cast<std::ptrdiff_t>(before * 2), all.end()};
+    return MixNow(*capture, seconds);
   }
 
   Engine::Audio::CaptureOutput* capture = nullptr;

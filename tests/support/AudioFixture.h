@@ -61,21 +61,33 @@ inline double Frequency(std::span<const float> s, int rate = Engine::Audio::kMix
   return static_cast<double>(count - 1) * rate / (last - first);
 }
 
+// The mixer's output replaced by a capture that mixes only when told, so that a test hears
+// exactly what it asked for.
+inline Engine::Audio::CaptureOutput* InstallCapture() {
+  auto out = std::make_unique<Engine::Audio::CaptureOutput>(60, /*manual=*/true);
+  auto* capture = out.get();
+  Engine::Audio::AudioSettings::SetOutput(std::move(out));
+  return capture;
+}
+
+// Mixes `seconds` of sound now and gives back those samples (stereo, interleaved).
+inline std::vector<float> MixNow(Engine::Audio::CaptureOutput& capture, double seconds) {
+  const auto before = capture.capturedFrames();
+  capture.RenderNow(static_cast<int>(seconds * Engine::Audio::kMixRate));
+  auto all = capture.Captured();
+  return {all.begin() + static_cast<std::ptrdiff_t>(before * 2), all.end()};
+}
+
 class AudioTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    auto out = std::make_unique<Engine::Audio::CaptureOutput>(60, /*manual=*/true);
-    capture = out.get();
-    Engine::Audio::AudioSettings::SetOutput(std::move(out));
+    capture = InstallCapture();
   }
   // Hands the frame's commands over (one frame) and mixes `seconds` of sound.
   std::vector<float> Mix(double seconds) {
     Frames(1);
-    const auto before = capture->capturedFrames();
-    capture->RenderNow(static_cast<int>(seconds * Engine::Audio::kMixRate));
-    auto all = capture->Captured();
-    return {all.begin() + static_cast<std::ptrdiff_t>(before * 2), all.end()};
+    return MixNow(*capture, seconds);
   }
   Engine::Audio::CaptureOutput* capture = nullptr;
 };
