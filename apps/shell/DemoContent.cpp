@@ -1,5 +1,9 @@
 #include "apps/shell/DemoContent.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 
@@ -33,12 +37,6 @@ constexpr const char* kSoundsFile = "sounds.json";
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
-}
-
-void RemoveAll(const fs::path& p) {
-  std::error_code ec;
-  fs::remove_all(p, ec);
-  if (ec) throw DemoError(fmt::format("{}: cannot be removed ({})", p.string(), ec.message()));
 }
 
 // content/v1, content/v2, ... up to `version`, each of which must exist.
@@ -108,6 +106,26 @@ std::string Fingerprint(const fs::path& sample) {
 }
 
 }  // namespace
+
+void RemoveAll(const fs::path& p) {
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  if (ec) throw DemoError(fmt::format("{}: cannot be removed ({})", p.string(), ec.message()));
+}
+
+FileLock::FileLock(const fs::path& file, const std::string& busy) {
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) throw DemoError(file.string() + ": cannot be opened as a lock");
+  if (::flock(fd_, busy.empty() ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    throw DemoError(busy.empty() ? file.string() + ": cannot be locked" : busy);
+  }
+}
+
+FileLock::~FileLock() {
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+}
 
 std::string UpdateLocation(const std::string& resourceRoot) {
   return resourceRoot + "/" + kUpdatePath + "/pc";

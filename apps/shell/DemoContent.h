@@ -105,6 +105,20 @@ void InstallGame(const fs::path& sample, const BuiltSample& built, const fs::pat
                  const Addresses& addresses);
 
 // File helpers the steps share.
+// Removes a folder with everything in it; a failure is a DemoError naming it.
+void RemoveAll(const fs::path& p);
+// Holds an exclusive lock on `file` (created when missing) for its lifetime. With no
+// `busy` text it waits for the lock; with one, a lock held elsewhere is a DemoError saying it.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& file, const std::string& busy = {});
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 std::string ReadText(const fs::path& file);
 void WriteText(const fs::path& file, std::string_view text);
 // Copies a folder's contents into `to` (created when missing), replacing files of the

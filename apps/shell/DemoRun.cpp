@@ -3,10 +3,7 @@
 
 #include "apps/shell/DemoRun.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -26,29 +23,6 @@ namespace t7demo {
 namespace {
 
 constexpr const char* kMarker = ".t7-demo";
-
-// Holds an exclusive lock on a file for its lifetime, so that two demos sharing a work
-// folder do not build the sample into it at the same time.
-class FileLock {
- public:
-  explicit FileLock(const fs::path& file) {
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw DemoError(file.string() + ": cannot be opened as a lock");
-    if (::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      throw DemoError(file.string() + ": cannot be locked");
-    }
-  }
-  ~FileLock() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // A folder removed with everything in it at scope end.
 struct ScopedDir {
@@ -181,6 +155,7 @@ DemoResult RunDemo(const DemoOptions& options) {
 
   BuiltSample built;
   {
+    // Two demos sharing a work folder must not build the sample into it at once.
     FileLock lock(work / ".lock");
     built = BuildSampleCached(sample, work / "sample", &result.repacked);
   }

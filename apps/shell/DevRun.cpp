@@ -3,9 +3,6 @@
 
 #include "apps/shell/DevRun.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -15,34 +12,6 @@
 
 namespace t7demo {
 namespace {
-
-// One run at a time per game folder: two would replace each other's served tree.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& file) {
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw DemoError(file.string() + ": cannot be opened as a lock");
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd_);
-      throw DemoError(file.parent_path().string() + ": another t7 dev runs on this folder");
-    }
-  }
-  ~FolderLock() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-void RemoveAll(const fs::path& p) {
-  std::error_code ec;
-  fs::remove_all(p, ec);
-  if (ec) throw DemoError(fmt::format("{}: cannot be removed ({})", p.string(), ec.message()));
-}
 
 // The key pair is made on the first run and kept, so the installed game, configured with
 // its public key, accepts what later runs publish.
@@ -79,7 +48,8 @@ DemoResult RunDev(const DevOptions& options) {
   }
   const fs::path work = dir / ".t7";
   fs::create_directories(work);
-  FolderLock lock(work / ".lock");
+  // One run at a time per game folder: two would replace each other's served tree.
+  FileLock lock(work / ".lock", work.string() + ": another t7 dev runs on this folder");
   result.title = "t7 dev: " + dir.string();
   result.persistent = work / "persistent";
   PreparePersistent(result.persistent, !options.fresh);
