@@ -134,6 +134,20 @@ void ZQSDK_RegisterBuiltLibraries(ZQSDK_MethodRegistry& registry) {
     ZQSDK_PhpApiCommonLib_Trace::trace_gameStep(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameStep>(a, "trace_gameStep"),
                                                 TextTo(s), f);
   };
+  // The records of these three may be absent (a missing record is their first check).
+  trace["trace_gameActivate"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    ZQSDK_PhpApiCommonLib_Trace::trace_gameActivate(
+        a ? std::optional(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty>(a, "trace_gameActivate")) : std::nullopt,
+        TextTo(s), f);
+  };
+  trace["trace_gameErr"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    ZQSDK_PhpApiCommonLib_Trace::trace_gameErr(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameErr>(a, "trace_gameErr"),
+                                               TextTo(s), f);
+  };
+  trace["trace_gameAd"] = [](const std::any* a, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
+    ZQSDK_PhpApiCommonLib_Trace::trace_gameAd(
+        a ? std::optional(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameAd>(a, "trace_gameAd")) : std::nullopt, TextTo(s), f);
+  };
 }
 
 }  // namespace ZQSDK_Package

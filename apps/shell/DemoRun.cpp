@@ -15,6 +15,7 @@
 #include "Engine/Core/Log.h"
 #include "T7Framework/Utils/MD5Helper.h"
 #include "T7Framework/launch/Entrance.h"
+#include "tools/serve/AccountService.h"
 #include "tools/serve/HttpServer.h"
 #include "tools/serve/Placeholders.h"
 #include "tools/serve/WsGameServers.h"
@@ -74,6 +75,25 @@ void RemoveAbandonedRuns(const fs::path& work) {
   }
 }
 
+// The installed native layer's profile, pointed at the account service: its web API calls
+// go there, and it lists the components that use it (the web API and the Google store),
+// which a phone's layer has when its game logs in and sells.
+void ConnectAccounts(const fs::path& profile, const std::string& url) {
+  std::error_code ec;
+  if (!fs::exists(profile, ec)) return;
+  auto doc = nlohmann::ordered_json::parse(ReadText(profile), nullptr, false);
+  if (!doc.is_object()) throw DemoError(profile.string() + ": not a JSON object");
+  doc["webApi"] = url;
+  auto& list = doc["components"];
+  if (!list.is_array()) list = nlohmann::ordered_json::array();
+  for (auto [tag, version] : {std::pair{"ZQSDK_PhpApi_Common", "0.1.3.0"}, {"ZQSDK_Google", "0.1.2.0"}}) {
+    bool listed = false;
+    for (const auto& c : list) listed = listed || (c.is_object() && c.value("tag", "") == tag);
+    if (!listed) list.push_back({{"tag", tag}, {"version", version}, {"status", "1"}});
+  }
+  WriteText(profile, doc.dump(2) + "\n");
+}
+
 std::string Joined(const std::vector<int>& values) {
   std::string s;
   for (int v : values) s += (s.empty() ? "" : " ") + std::to_string(v);
@@ -99,6 +119,12 @@ DemoServers::DemoServers(const fs::path& www, const Options& options) {
     std::map<std::string, std::string> known;
     if (ws_) known = {{"LS_HOST", ws_->login().host()}, {"LS_PORT", std::to_string(ws_->login().port())}};
     Tools::Serve::ServeDocumentPlaceholders(*http_, www, [known] { return known; });
+  }
+  if (!options.accountsDb.empty()) {
+    Tools::Serve::AccountServiceOptions accounts;
+    accounts.database = options.accountsDb;
+    accounts_ = std::make_unique<Tools::Serve::AccountService>(std::move(accounts));
+    accounts_->Attach(*http_);
   }
   http_->Start();
 }
@@ -168,10 +194,17 @@ DemoResult RunDemo(const DemoOptions& options) {
   const fs::path game = runDir.path / "game";
   DemoServers::Options serverOptions;
   serverOptions.httpFaults = options.httpFaults;
+  if (options.platform != "pc") {
+    // A phone build logs in: the accounts live beside the client's data, so that --keep
+    // keeps the user whose token the client cached.
+    result.accountsDb = result.persistent / ".t7-demo-accounts.db";
+    serverOptions.accountsDb = result.accountsDb.string();
+  }
   DemoServers servers(www, serverOptions);
   result.addresses = servers.addresses();
   Publish(sample, built, www, result.addresses);
   InstallGame(sample, built, game, result.addresses);
+  if (!result.accountsDb.empty()) ConnectAccounts(game / "nativesdk.json", "http://" + result.addresses.http);
   BootInstalled(options, game, built.published, kScriptPrefix, result);
   return result;
 }
@@ -247,6 +280,8 @@ void PrintSummary(const DemoResult& r, std::ostream& out) {
   out << fmt::format("  entry     {}\n", rep.entryScriptStarted ? "core/entrance ran" : "the entry script was not reached");
   out << fmt::format("  time      {:.2f} s{}\n", rep.seconds, r.repacked ? r.repackedNote : "");
   out << fmt::format("  data      {}  {}\n", r.persistent.string(), r.dataNote);
+  if (!r.accountsDb.empty())
+    out << fmt::format("  accounts  http://{}/api/ (t7 serve --accounts {})\n", r.addresses.http, r.accountsDb.string());
   out << fmt::format("  exit      {}\n", r.exitCode);
 }
 

@@ -14,6 +14,7 @@
 #include "apps/shell/RunGame.h"
 
 namespace Tools::Serve {
+class AccountService;
 class HttpServer;
 class WsGameServers;
 }  // namespace Tools::Serve
@@ -34,6 +35,9 @@ class DemoServers {
     bool fillDocuments = false;
     // One line per request; called on the server threads.
     std::function<void(const std::string&)> log;
+    // The account service's SQLite file: when given, the HTTP server also answers the
+    // desktop native layer's web API calls (/api/), as `t7 serve --accounts` does.
+    std::string accountsDb;
   };
   DemoServers(const fs::path& www, const Options& options);
   ~DemoServers();
@@ -48,6 +52,7 @@ class DemoServers {
  private:
   std::unique_ptr<Tools::Serve::HttpServer> http_;
   std::unique_ptr<Tools::Serve::WsGameServers> ws_;
+  std::unique_ptr<Tools::Serve::AccountService> accounts_;
 };
 
 // The persistent directory of a run. Without `keep` it is emptied first, but only when it
@@ -84,6 +89,7 @@ struct DemoResult {
   t7app::RunReport report;
   Addresses addresses;
   fs::path persistent;
+  fs::path accountsDb;  // empty when the run had no account service
   bool repacked = false;
   std::vector<std::string> scriptLines;  // what the sample's scripts reported, in order
   std::vector<std::string> errors;       // errors in the engine log

@@ -3,6 +3,7 @@
 // folder that holds someone else's files is left alone.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST_F(DemoCommandTest, UpdatesOnceAndKeepsWhatItDownloaded) {
   const Outcome fresh = Demo({});
   ASSERT_EQ(fresh.code, 0) << fresh.output;
   EXPECT_TRUE(Has(fresh, "5 bundles downloaded")) << "without --keep the persistent folder starts empty";
+}
+
+// As a phone build the sample logs in against the demo's account service, binds the
+// stand-in Facebook account and buys one pack; the second run with --keep logs the same
+// user in again with the token the first one cached.
+TEST_F(DemoCommandTest, PhoneRunsLogInBindAndBuyThenAutoLoginWithTheKeptToken) {
+  const Outcome first = Demo({"--platform", "android"});
+  ASSERT_EQ(first.code, 0) << first.output;
+  std::smatch guest;
+  ASSERT_TRUE(std::regex_search(first.output, guest, std::regex("script  account: guest login as user (\\d+)\n")))
+      << first.output;
+  for (const char* line : {"script  account: bound facebook (guest facebook)",
+                           "script  pay: gems_60 in the google store, order ", ", verify result 1\n", "  accounts  http://"})
+    EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output;
+
+  const Outcome again = Demo({"--platform", "android", "--keep"});
+  ASSERT_EQ(again.code, 0) << again.output;
+  const std::string autoLogin =
+      "script  account: auto login with the cached token as user " + guest[1].str() + " (guest facebook)";
+  for (const std::string& line : {autoLogin, std::string("script  account: facebook already bound"),
+                                  std::string(", verify result 1\n")})
+    EXPECT_TRUE(Has(again, line)) << line << "\n" << again.output;
+  EXPECT_FALSE(Has(again, "guest login")) << again.output;
 }
 
 TEST_F(DemoCommandTest, LeavesAForeignPersistentFolderAlone) {

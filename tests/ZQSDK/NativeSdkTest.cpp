@@ -24,6 +24,7 @@ TEST(NativeSdkProfile, BadProfilesNameTheFileAndField) {
       {R"({"rules": [{"request": "sys/info", "fail": {"code": 0}}]})", "p.json: field rules[0].fail.code: a 32-bit"},
       {R"({"rules": [{"request": "a/b", "result": "x", "fail": {"code": 1}}]})", "p.json: field rules[0]: gives both"},
       {R"({"rules": [{"request": "a/b", "result": [1]}]})", "p.json: field rules[0].result: a string or an object"},
+      {R"({"centre": "skip"})", "p.json: field centre: \"skip\" is not one of bind, switch, close"},
   };
   for (const auto& [text, expected] : cases) {
     try {

@@ -60,7 +60,7 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
     throw ProfileError(origin + ": not JSON: " + e.what());
   }
   if (!root.is_object()) throw ProfileError(origin + ": the profile must be a JSON object");
-  r.OnlyMembers(root, "", {"components", "info", "results", "rules", "webApi", "keys", "identities"});
+  r.OnlyMembers(root, "", {"components", "info", "results", "rules", "webApi", "keys", "identities", "centre"});
   Profile p;
   if (root.contains("components")) {
     const Json& list = root["components"];
@@ -90,6 +90,11 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
   }
   if (root.contains("keys")) p.keys = r.TextMap(root["keys"], "keys");
   if (root.contains("identities")) p.identities = r.TextMap(root["identities"], "identities");
+  if (root.contains("centre")) {
+    p.centre = r.Text(root["centre"], "centre");
+    if (p.centre != "bind" && p.centre != "switch" && p.centre != "close")
+      r.Fail("centre", "\"" + p.centre + "\" is not one of bind, switch, close");
+  }
   if (root.contains("results")) {
     p.results = r.TextMap(root["results"], "results");
     for (auto& [k, v] : p.results) {

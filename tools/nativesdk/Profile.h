@@ -10,7 +10,8 @@
 //                "delay": 3, "answer": "once" | "none" | "twice"}],
 //     "webApi":     "http://127.0.0.1:8080",          the account service (t7 serve --accounts)
 //     "keys":       {"facebook": "..."},               what each stand-in provider signs with
-//     "identities": {"facebook": "fb-42"}              the outside account each one logs in
+//     "identities": {"facebook": "fb-42"},             the outside account each one logs in
+//     "centre":     "bind" | "switch" | "close"        what the ZQ account centre's player does
 //   }
 //
 // Every member is optional. "components" is what "zq"/"componentInfo" lists, and "sys"/
@@ -61,6 +62,9 @@ struct Profile {
   std::string webApi;
   std::vector<std::pair<std::string, std::string>> keys;        // provider -> key
   std::vector<std::pair<std::string, std::string>> identities;  // provider -> account id
+  // The ZQ account centre's player binds the "zqacc" identity to the current user (the
+  // default), switches to the user holding it, or closes the centre without a choice.
+  std::string centre = "bind";
 
   // `origin` names the source in errors ("FILE: field rules[1].delay: ...").
   static Profile Parse(const std::string& text, const std::string& origin);

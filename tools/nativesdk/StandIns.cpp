@@ -68,10 +68,12 @@ std::optional<std::pair<std::int32_t, std::string>> StandIns::Answer(const std::
     if (m == "twitter") return {{0, Dump(Json{{"auth_token", token}, {"token_secret", "local"}, {"user_id", id}})}};
     if (m == "qq") return {{0, Dump(Json{{"access_token", token}, {"open_id", id}})}};
     if (m == "wx") return {{0, Dump(Json{{"code", id + "." + token}})}};
-    if (m == "zqacc")
-      // The centre's player binds the account shown; a profile rule picks another choice.
+    if (m == "zqacc") {
+      // The centre's player logs in to the profile's ZQ account and binds it or switches to it.
+      if (profile_->centre == "close") return {{40703, "the player closed the account centre"}};
       return {{0, Dump(Json{{"zq_token", token}, {"zq_token_expiry", "0"}, {"zq_token_sign", ""}, {"user_id", id},
-                            {"operate_type", "1"}})}};
+                            {"operate_type", profile_->centre == "switch" ? "2" : "1"}})}};
+    }
     return std::nullopt;
   }
   const bool store = m == "apple" || m == "google" || m == "huawei";

@@ -311,7 +311,10 @@ struct AccountService::Impl {
 
   Json BindList(std::int64_t user) {
     Json list = Json::array();
-    SQLite::Statement s(db, "SELECT type, ext_id FROM accounts WHERE user_id = ? ORDER BY id");
+    // A linked ZQ account is listed under the type the shell looks for, "zq".
+    SQLite::Statement s(db,
+                        "SELECT CASE type WHEN 'zqacc' THEN 'zq' ELSE type END, ext_id FROM accounts "
+                        "WHERE user_id = ? ORDER BY id");
     s.bind(1, user);
     while (s.executeStep()) list.push_back({{"type", s.getColumn(0).getString()}, {"value", s.getColumn(1).getString()}});
     return list;

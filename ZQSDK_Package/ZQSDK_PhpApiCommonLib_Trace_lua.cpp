@@ -1,0 +1,100 @@
+// The event traces as the scripts see them: the four records and their operations.
+// Callbacks are Lua functions (nil leaves one out); every result is text.
+#include <optional>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
+
+namespace ZQSDK_Package {
+namespace {
+
+using LuaText = std::function<void(std::string)>;
+using LuaFail = std::function<void(std::int32_t, std::string)>;
+
+ZQSDK_FailCallback Fail(LuaFail fn) {
+  if (!fn) return nullptr;
+  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
+}
+ZQSDK_TextCallback Text(LuaText fn) {
+  if (!fn) return nullptr;
+  return [fn](const std::string& s) { fn(s); };
+}
+
+void BindTrace(lua_State* L) {
+  Engine::Lua::Class<ZQSDK_SDKEvent_2SDK_step_info>(L, "ZQSDK_Package.ZQSDK_SDKEvent_2SDK_step_info")
+      .Factory([] { return ZQSDK_SDKEvent_2SDK_step_info{}; })
+      .Property("uid", &ZQSDK_SDKEvent_2SDK_step_info::uid)
+      .Property("cid", &ZQSDK_SDKEvent_2SDK_step_info::cid)
+      .Property("step_id", &ZQSDK_SDKEvent_2SDK_step_info::step_id)
+      .Property("op_time", &ZQSDK_SDKEvent_2SDK_step_info::op_time);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameActivty")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameActivty{}; })
+      .Property("platform_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::platform_id)
+      .Property("uid", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::uid)
+      .Property("cid", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::cid)
+      .Property("sdkId", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::sdkId)
+      .Property("extend", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::extend)
+      .Property("login_tag", &ZQSDK_PhpApiCommon_2SDK_trace_gameActivty::login_tag);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameStep>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameStep")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameStep{}; })
+      .Property("platform_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::platform_id)
+      .Property("area_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::area_id)
+      .Property("server_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::server_id)
+      .Property("sdkId", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::sdkId)
+      .Property("step_info", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::step_info)
+      .Property("extend", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::extend)
+      .Property("mark2", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::mark2)
+      .Property("mark3", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::mark3)
+      .Property("support_gpu_instancing", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::support_gpu_instancing)
+      .Property("login_tag", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::login_tag);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameErr>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameErr")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameErr{}; })
+      .Property("err_level", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::err_level)
+      .Property("step", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::step)
+      .Property("content", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::content)
+      .Property("mark1", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::mark1)
+      .Property("login_tag", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::login_tag);
+  Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameAd>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameAd")
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameAd{}; })
+      .Property("platform_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::platform_id)
+      .Property("area_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::area_id)
+      .Property("server_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::server_id)
+      .Property("event_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::event_id)
+      .Property("uid", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::uid)
+      .Property("cid", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::cid)
+      .Property("level", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::level)
+      .Property("vip_level", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::vip_level)
+      .Property("source", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::source)
+      .Property("ad_type", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::ad_type)
+      .Property("role_ct", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::role_ct)
+      .Property("ar_version", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::ar_version)
+      .Property("ar_adfrom2", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::ar_adfrom2)
+      .Property("ar_nation", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::ar_nation)
+      .Property("login_tag", &ZQSDK_PhpApiCommon_2SDK_trace_gameAd::login_tag);
+
+  using Tr = ZQSDK_PhpApiCommonLib_Trace;
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApiCommonLib_Trace")
+      .Static("trace_gameActivate",
+              [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty> r, LuaText s, LuaFail f) {
+                Tr::trace_gameActivate(r, Text(std::move(s)), Fail(std::move(f)));
+              })
+      .Static("trace_gameStep",
+              [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameStep> r, LuaText s, LuaFail f) {
+                Tr::trace_gameStep(r.value_or(ZQSDK_PhpApiCommon_2SDK_trace_gameStep{}), Text(std::move(s)),
+                                   Fail(std::move(f)));
+              })
+      .Static("trace_gameErr",
+              [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameErr> r, LuaText s, LuaFail f) {
+                Tr::trace_gameErr(r.value_or(ZQSDK_PhpApiCommon_2SDK_trace_gameErr{}), Text(std::move(s)),
+                                  Fail(std::move(f)));
+              })
+      .Static("trace_gameAd", [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameAd> r, LuaText s, LuaFail f) {
+        Tr::trace_gameAd(r, Text(std::move(s)), Fail(std::move(f)));
+      });
+}
+
+const Engine::Lua::AutoBind g_bind("ZQSDK_PhpApiCommonLib_Trace", &BindTrace);
+
+}  // namespace
+}  // namespace ZQSDK_Package
