@@ -5,6 +5,7 @@
 #include "tests/ZQSDK/AccountsFixture.h"
 #include "Engine/Storage/Settings.h"
 #include "ZQSDK_Package/ZQSDK_Manager_Login.h"
+#include "ZQSDK_Package/ZQSDK_MethodUtil.h"
 #include "ZQSDK_Package/ZQSDK_Pay.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 
@@ -422,6 +423,40 @@ TEST_F(Accounts, TracesAreCheckedThenStoredByTheService) {
   ASSERT_EQ(service->Traces("gameStep").size(), 1u);
   EXPECT_EQ(service->Traces("gameStep")[0]["step_info"]["step_id"], 10);
   EXPECT_EQ(service->Traces("gameStep")[0]["support_gpu_instancing"], "0");
+}
+
+// Each trace reached by its name as the flows build it: an absent record is the first
+// check of those that take one, a given record is sent and stored.
+TEST_F(Accounts, TracesAreReachedByName) {
+  StartAgainst(server->url());
+  std::vector<Failure> failures;
+  int sent = 0;
+  auto invoke = [&](const char* op, const std::any* arg) {
+    ZQSDK_MethodUtil::Invoke_ZQSDKMethod(
+        "ZQSDK_PhpApiCommonLib_Trace", op, [&](const std::any&) { ++sent; },
+        [&](std::int32_t c, const std::string& t) { failures.push_back({c, t}); }, arg);
+  };
+  invoke("trace_gameActivate", nullptr);
+  invoke("trace_gameAd", nullptr);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].text, "trace_gameActivate --> Parameters are missing,object is null");
+  EXPECT_EQ(failures[1].text, "trace_gameAd --> Parameters are missing");
+
+  ZQSDK_PhpApiCommon_2SDK_trace_gameActivty activity;
+  activity.uid = "u-1";
+  ZQSDK_PhpApiCommon_2SDK_trace_gameAd ad;
+  ad.event_id = "ad-1";
+  const std::any a = activity, b = ad, c = ZQSDK_PhpApiCommon_2SDK_trace_gameErr{"error", "3", "boom", "", "tag"};
+  invoke("trace_gameActivate", &a);
+  invoke("trace_gameAd", &b);
+  invoke("trace_gameErr", &c);
+  ASSERT_TRUE(Until([&] { return sent == 3; })) << (failures.size() > 2 ? failures.back().text : "");
+  ASSERT_EQ(service->Traces("gameActivate").size(), 1u);
+  EXPECT_EQ(service->Traces("gameActivate")[0]["uid"], "u-1");
+  ASSERT_EQ(service->Traces("gameAd").size(), 1u);
+  EXPECT_EQ(service->Traces("gameAd")[0]["event_id"], "ad-1");
+  ASSERT_EQ(service->Traces("gameErr").size(), 1u);
+  EXPECT_EQ(service->Traces("gameErr")[0]["content"], "boom");
 }
 
 TEST(PhpApiText, ErrorObjectsAndLanguageCodes) {
