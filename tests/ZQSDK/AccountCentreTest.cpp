@@ -289,8 +289,9 @@ TEST_F(Family, ASwitchToADeletedUserEndsAsSwitchLogin) {
   const std::any arg = ZQSDK_ZQAcc_2SDK_zqacc_userInfo{"en", ""};
   auto [holder, f1] = UserLogin(AT::zqacc, &arg);
   ASSERT_TRUE(holder) << f1->text;
+  const std::string holderToken = holder->token;
   auto [d, f2] = Run<ZQSDK_PhpApiCommon_2Engine_user_del>(
-      [&](auto s, auto f) { ZQSDK_Mgr_UserLogin::req_userDel(holder->token, true, [s](const auto& x) { s(x); }, f); });
+      [&](auto s, auto f) { ZQSDK_Mgr_UserLogin::req_userDel(holderToken, true, [s](const auto& x) { s(x); }, f); });
   ASSERT_TRUE(d);
   clock += 8 * 86400;  // past the grace time
   const User guest = Guest();
