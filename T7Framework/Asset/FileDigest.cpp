@@ -293,7 +293,10 @@ void FileDigest::Append(const char* data, std::size_t size) {
       block_ = std::move(fresh);
     }
     const std::size_t take = std::min(size, kBlockSize - block_.size());
-    block_.insert(block_.end(), data, data + take);
+    // As unsigned chars: a char range inserted into unsigned chars is copied a byte at a
+    // time, the same type is one memmove.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    block_.insert(block_.end(), bytes, bytes + take);
     data += take;
     size -= take;
     if (block_.size() == kBlockSize) HandOver(false);
