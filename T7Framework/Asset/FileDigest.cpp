@@ -46,7 +46,7 @@ std::string Failure(const char* what, const std::filesystem::path& path, int err
 // rest belongs to whoever hashes, the owner until the first hand-over and afterwards the
 // one worker that holds the job (a job is never with two workers at once, so its blocks
 // are hashed in order).
-struct FileDigest::Job {
+struct FileDigest::Job : std::enable_shared_from_this<FileDigest::Job> {
   Job(std::filesystem::path p, bool h, bool s) : path(std::move(p)), hash(h), sync(s), ctx(h ? NewContext() : Ctx{nullptr, &EVP_MD_CTX_free}) {}
   ~Job() {
     if (fd >= 0) ::close(fd);
@@ -151,8 +151,9 @@ class Pool {
         Result out = Complete(job);
         lock.lock();
         job.result = std::move(out);
-        job.ready = true;
         job.scheduled = false;
+        if (job.sync && job.result.error.empty()) return Flush(job, lock);
+        job.ready = true;
         return;
       } else {
         job.scheduled = false;
@@ -215,6 +216,7 @@ class Pool {
     }
   }
 
+  // The digest's part of the result; the flush, when asked for, follows in Flush.
   static Result Complete(Job& job) {
     Result out;
     out.size = job.size;
@@ -222,14 +224,10 @@ class Pool {
       out.error = job.error;
       return out;
     }
-    if (job.sync) {
-      if (job.fd < 0) job.fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (job.sync && job.fd < 0) {
+      job.fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
       if (job.fd < 0) {
         out.error = Failure("cannot open", job.path, errno);
-        return out;
-      }
-      if (::fdatasync(job.fd) != 0) {
-        out.error = Failure("cannot flush", job.path, errno);
         return out;
       }
     }
@@ -240,7 +238,37 @@ class Pool {
     return out;
   }
 
+  // Flushes are grouped: whatever finished while the last group was being flushed goes
+  // to the disk as the next group, with the writeback of every file started before the
+  // first one is waited for. One file's wait for the journal then commits the others'
+  // block allocations too, so a group of small files costs about one disk round trip
+  // instead of one each. Each file is still flushed on its own before it is Ready, and a
+  // worker in a flush leaves the other worker free to hash. Called with the lock held.
+  void Flush(Job& job, std::unique_lock<std::mutex>& lock) {
+    flushQueue_.push_back(job.shared_from_this());
+    if (flushing_) return;
+    flushing_ = true;
+    while (!flushQueue_.empty()) {
+      std::vector<std::shared_ptr<Job>> group(flushQueue_.begin(), flushQueue_.end());
+      flushQueue_.clear();
+      lock.unlock();
+      for (auto& j : group) ::sync_file_range(j->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      std::vector<int> errors(group.size(), 0);
+      for (std::size_t i = 0; i < group.size(); ++i)
+        if (::fdatasync(group[i]->fd) != 0) errors[i] = errno;
+      lock.lock();
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        Job& done = *group[i];
+        if (errors[i] != 0) done.result = Result{done.size, {}, Failure("cannot flush", done.path, errors[i])};
+        done.ready = true;
+      }
+    }
+    flushing_ = false;
+  }
+
   std::condition_variable wake_;
+  std::deque<std::shared_ptr<Job>> flushQueue_;
+  bool flushing_ = false;
   std::deque<std::shared_ptr<Job>> queue_;
   std::vector<std::vector<unsigned char>> spare_;
   std::vector<std::thread> threads_;
@@ -293,7 +321,10 @@ void FileDigest::Append(const char* data, std::size_t size) {
       block_ = std::move(fresh);
     }
     const std::size_t take = std::min(size, kBlockSize - block_.size());
-    block_.insert(block_.end(), data, data + take);
+    // As unsigned chars: a char range inserted into unsigned chars is copied a byte at a
+    // time, the same type is one memmove.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    block_.insert(block_.end(), bytes, bytes + take);
     data += take;
     size -= take;
     if (block_.size() == kBlockSize) HandOver(false);

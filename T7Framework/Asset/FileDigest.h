@@ -14,6 +14,11 @@
 // on the caller's thread: a worker's round trip would cost more than the hash, and a
 // frame more. Without a flush such a digest is Ready as soon as Finish returns.
 //
+// Flushes are grouped: the files that finished while one group was being flushed go to
+// the disk together, their writeback started before the first of them is waited for, so
+// small files share the disk's round trips. Each file's data is still on the disk before
+// its digest is Ready, and so before its owner renames it into place.
+//
 // Destroying the object drops whatever a worker has not done yet and never waits.
 #include <cstdint>
 #include <filesystem>

@@ -136,5 +136,34 @@ TEST_F(FileDigestTest, DroppedDigestsLeaveTheOthersRight) {
   for (auto& d : kept) EXPECT_EQ(Await(*d).md5, MD5Helper::ToMD5(bytes));
 }
 
+// Flushes finish in groups: many files finishing together, small ones hashed at once and
+// large ones on the workers, some dropped while their group is on its way to the disk.
+// Every kept one is Ready with its own result, and a dropped one holds up nobody.
+TEST_F(FileDigestTest, FlushesOfManyFilesAtOnceEachReportTheirOwnFile) {
+  struct Case {
+    fs::path file;
+    std::string bytes;
+    std::unique_ptr<FileDigest> digest;
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t size = i % 5 == 0 ? FileDigest::kBlockSize + 99 : 1500 + i;
+    Case c{dir / ("f" + std::to_string(i)), Bytes(size, 10 + i), nullptr};
+    WriteFile(c.file, c.bytes);
+    c.digest = std::make_unique<FileDigest>(c.file, true, true);
+    Feed(*c.digest, c.bytes, 16 * 1024);
+    c.digest->Finish();
+    cases.push_back(std::move(c));
+  }
+  for (std::size_t i = 3; i < cases.size(); i += 7) cases[i].digest.reset();
+  for (auto& c : cases) {
+    if (!c.digest) continue;
+    auto r = Await(*c.digest);
+    EXPECT_EQ(r.error, "") << c.file;
+    EXPECT_EQ(r.md5, MD5Helper::ToMD5(c.bytes)) << c.file;
+    EXPECT_EQ(r.size, static_cast<std::int64_t>(c.bytes.size())) << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace hotupdate
