@@ -8,6 +8,7 @@
 namespace Engine::Lua {
 
 void BindEngine(lua_State* L) {
+  SetDocSection(L);
   Enum<RuntimePlatform>(L, "Engine.RuntimePlatform",
                         {{"pc", RuntimePlatform::pc}, {"android", RuntimePlatform::android}, {"ios", RuntimePlatform::ios}});
 

@@ -209,6 +209,7 @@ std::shared_ptr<ScriptTask> StartCoroutine(lua_State* L, int nargs) {
 }
 
 void BindTasks(lua_State* L) {
+  SetDocSection(L);
   StackGuard guard(L);
   lua_newtable(L);  // threads driven by Start (weak keys: a dropped coroutine is not held)
   lua_createtable(L, 0, 1);
@@ -243,6 +244,8 @@ void BindTasks(lua_State* L) {
   lua_pushcfunction(L, TaskGetResult);
   lua_setfield(L, -2, "GetResult");
   lua_pop(L, 2);
+  DocumentRaw(L, "Engine.Async.Task", "method", "GetResult",
+              "(): any -- the result; raises the task's error, or an error if it has not finished");
 
   StaticClass(L, "Engine.Async")
       .Static("Start",
@@ -259,6 +262,9 @@ void BindTasks(lua_State* L) {
 
   if (luaL_loadbufferx(L, kAwaitSource, sizeof kAwaitSource - 1, "=await", "t") != LUA_OK)
     throw PopError(L, LUA_ERRSYNTAX);
+  DocumentRaw(L, "(global)", "function", "await",
+              "(task: Engine.Async.Task): any -- inside a coroutine started by `Engine.Async.Start`: waits for the "
+              "task, returns its result or raises its error");
   lua_pushlightuserdata(L, &kAwaitMarker);
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kDrivenKey);
   lua_pushcfunction(L, IsTask);
