@@ -27,42 +27,49 @@ Async::Task<AnyAsset> LoadAssetAsync(std::shared_ptr<AssetBundle> bundle, std::s
 void BindBundles(lua_State* L) {
   using Engine::Lua::Class;
   Class<Asset>(L, "Engine.Bundle.Asset")
-      .Property("name", [](Asset& a) { return a.name(); })
-      .Property("typeName", [](Asset& a) { return std::string(a.TypeName()); })
-      .Property("destroyed", [](Asset& a) { return a.IsDestroyed(); });
+      .Property("name", [](Asset& a) { return a.name(); }, "`destroyed` once its bundle was unloaded with its objects")
+      .Property("typeName", [](Asset& a) { return std::string(a.TypeName()); },
+          "`destroyed` once its bundle was unloaded with its objects")
+      .Property("destroyed", [](Asset& a) { return a.IsDestroyed(); },
+          "`destroyed` once its bundle was unloaded with its objects");
   Class<TextAsset, Asset>(L, "Engine.Bundle.TextAsset")
-      .Property("text", [](TextAsset& t) { return t.text(); })
-      .Property("bytes", [](TextAsset& t) { return Bytes(t.bytes().begin(), t.bytes().end()); });
+      .Property("text", [](TextAsset& t) { return t.text(); }, "the stored bytes (both as Lua strings)")
+      .Property("bytes", [](TextAsset& t) { return Bytes(t.bytes().begin(), t.bytes().end()); },
+          "the stored bytes (both as Lua strings)");
   Class<JsonAsset, Asset>(L, "Engine.Bundle.JsonAsset")
-      .Property("kind", [](JsonAsset& j) { return j.kind(); })
-      .Property("text", [](JsonAsset& j) { return j.data().dump(); });
+      .Property("kind", [](JsonAsset& j) { return j.kind(); },
+          "`kind`: \"prefab\", \"mat\", \"asset\", \"sound\"; `text`: the JSON")
+      .Property("text", [](JsonAsset& j) { return j.data().dump(); },
+          "`kind`: \"prefab\", \"mat\", \"asset\", \"sound\"; `text`: the JSON");
   Class<AssetBundleManifest, Asset>(L, "Engine.Bundle.AssetBundleManifest")
-      .Method("GetAllAssetBundles", &AssetBundleManifest::GetAllAssetBundles)
-      .Method("GetAllDependencies", &AssetBundleManifest::GetAllDependencies)
-      .Method("GetDirectDependencies", &AssetBundleManifest::GetDirectDependencies);
+      .Method("GetAllAssetBundles", &AssetBundleManifest::GetAllAssetBundles, "arrays of bundle names")
+      .Method("GetAllDependencies", &AssetBundleManifest::GetAllDependencies, "(b) -- arrays of bundle names")
+      .Method("GetDirectDependencies", &AssetBundleManifest::GetDirectDependencies, "(b) -- arrays of bundle names");
   Class<AssetBundle>(L, "Engine.Bundle.AssetBundle")
       .Static("LoadFromFile",
               [](const std::string& path) {
                 CheckScriptPath("AssetBundle.LoadFromFile", path, ScriptAccess::Read);
                 return AssetBundle::LoadFromFile(path);
-              })
+              }, "(path) -- the bundle, or nil (error logged)")
       .Static("LoadFromFileAsync",
               [](const std::string& path) {
                 CheckScriptPath("AssetBundle.LoadFromFileAsync", path, ScriptAccess::Read);
                 return AssetBundle::LoadFromFileAsync(path);
-              })
-      .Static("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles)
+              }, "(path) -- task: the bundle or nil")
+      .Static("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles, "(unloadAllObjects)")
       .Property("path", [](AssetBundle& b) { return b.path(); })
       .Property("unloaded", [](AssetBundle& b) { return b.unloaded(); })
-      .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames)
-      .Method("Contains", &AssetBundle::Contains)
-      .Method("LoadAsset", [](AssetBundle& b, const std::string& name) { return AnyAsset{b.LoadAsset(name)}; })
+      .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames, "`LoadAssetAsync`: task; a damaged entry raises")
+      .Method("Contains", &AssetBundle::Contains, "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
+      .Method("LoadAsset", [](AssetBundle& b, const std::string& name) { return AnyAsset{b.LoadAsset(name)}; },
+          "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
       .Method("LoadAssetAsync",
               [](AssetBundle& b, const std::string& name) {
                 return LoadAssetAsync(std::static_pointer_cast<AssetBundle>(b.shared_from_this()), name);
-              })
-      .Method("LoadAllAssets", [](AssetBundle& b) { return Wrap(b.LoadAllAssets()); })
-      .Method("Unload", &AssetBundle::Unload);
+              }, "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
+      .Method("LoadAllAssets", [](AssetBundle& b) { return Wrap(b.LoadAllAssets()); },
+          "`LoadAssetAsync`: task; a damaged entry raises")
+      .Method("Unload", &AssetBundle::Unload, "(unloadAllObjects) -- `LoadAssetAsync`: task; a damaged entry raises");
 }
 
 const Engine::Lua::AutoBind g_bind("AssetBundle", &BindBundles);

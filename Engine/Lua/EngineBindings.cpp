@@ -13,13 +13,15 @@ void BindEngine(lua_State* L) {
                         {{"pc", RuntimePlatform::pc}, {"android", RuntimePlatform::android}, {"ios", RuntimePlatform::ios}});
 
   StaticClass(L, "Engine.Application")
-      .Static("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); })
-      .Static("OpenURL", &Application::OpenURL)
-      .StaticProperty("platform", &Application::platform)
-      .StaticProperty("platformName", [] { return std::string(Application::PlatformName(Application::platform())); })
+      .Static("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); },
+          "(code?) -- asks the frame loop to stop; `code` (default 0) is the exit code of `t7 script`")
+      .Static("OpenURL", &Application::OpenURL, "(url) -- logged on desktop")
+      .StaticProperty("platform", &Application::platform, "a value of `Engine.RuntimePlatform`")
+      .StaticProperty("platformName", [] { return std::string(Application::PlatformName(Application::platform())); },
+          "\"pc\", \"android\" or \"ios\"")
       .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
       .StaticProperty("isEditor", &Application::isEditor)
-      .StaticProperty("version", [] { return Application::version(); })
+      .StaticProperty("version", [] { return Application::version(); }, "application version")
       .StaticProperty("persistentDataPath", [] { return Application::persistentDataPath(); })
       .StaticProperty("streamingAssetsPath", [] { return Application::streamingAssetsPath(); })
       .StaticProperty("dataPath", [] { return Application::dataPath(); })
@@ -37,9 +39,9 @@ void BindEngine(lua_State* L) {
       .StaticProperty("timeScale", &Time::timeScale, &Time::setTimeScale);
 
   StaticClass(L, "Engine.Debug")
-      .Static("Log", [](std::string m) { Debug::Log(m); })
-      .Static("LogWarning", [](std::string m) { Debug::LogWarning(m); })
-      .Static("LogError", [](std::string m) { Debug::LogError(m); });
+      .Static("Log", [](std::string m) { Debug::Log(m); }, "(text) -- the engine log")
+      .Static("LogWarning", [](std::string m) { Debug::LogWarning(m); }, "(text)")
+      .Static("LogError", [](std::string m) { Debug::LogError(m); }, "(text)");
 }
 
 }  // namespace Engine::Lua

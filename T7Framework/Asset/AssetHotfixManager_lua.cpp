@@ -38,7 +38,8 @@ void BindAssetHotfixManager(lua_State* L) {
               })
       .Method("CalculateTotalSize", &H::CalculateTotalSize)
       .Method("Start", &H::Start)
-      .Method("Reset", &H::Reset)
+      .Method("Reset", &H::Reset,
+          "during a pass: ends it without calling its completion handler, logs an error, `IsRunning` false")
       .Method("IsNeedUpdateLanguage",
               [](H& h, std::optional<std::string> langType) { return h.IsNeedUpdateLanguage(langType.value_or("")); })
       .Method("UpdateLanguage", &H::UpdateLanguage);

@@ -13,23 +13,25 @@ void BindEngineLogListener(lua_State* L) {
   using Engine::Lua::StaticClass;
 
   Class<LogData>(L, "T7Framework.Utils.LogData")
-      .Property("mainLine", &LogData::mainLine)
-      .Property("condition", &LogData::condition)
-      .Property("stack", &LogData::stack)
-      .Property("type", [](LogData& d) { return static_cast<int>(d.type); })
-      .Property("foldout", &LogData::foldout)
-      .Property("stackLineCount", &LogData::stackLineCount)
-      .Property("conditionLineCount", &LogData::conditionLineCount);
+      .Property("mainLine", &LogData::mainLine, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("condition", &LogData::condition, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("stack", &LogData::stack, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("type", [](LogData& d) { return static_cast<int>(d.type); },
+          "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("foldout", &LogData::foldout, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("stackLineCount", &LogData::stackLineCount, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("conditionLineCount", &LogData::conditionLineCount,
+          "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception");
 
   StaticClass(L, "T7Framework.Utils.EngineLogListener")
-      .Constant("MAX_LOG_COUNT", EngineLogListener::MAX_LOG_COUNT)
-      .StaticProperty("enabled", &EngineLogListener::enabled)
+      .Constant("MAX_LOG_COUNT", EngineLogListener::MAX_LOG_COUNT, "1000")
+      .StaticProperty("enabled", &EngineLogListener::enabled, "the console has been created")
       .Static("EnableDebugLog", &EngineLogListener::EnableDebugLog)
       .Static("Init", &EngineLogListener::Init)
       .Static("Set", [](std::optional<std::function<void(LogEntry)>> fn) {
         if (fn) EngineLogListener::Set([f = std::move(*fn)](const LogEntry& e) { f(e); });
         else EngineLogListener::Set(nullptr);
-      })
+      }, "(fn) -- `fn(entry)` for each captured message; nil removes it")
       .Static("ClearLogs", &EngineLogListener::ClearLogs)
       .Static("Dispose", &EngineLogListener::Dispose)
       // The captured entries, oldest first, or nil before Init.
@@ -37,7 +39,7 @@ void BindEngineLogListener(lua_State* L) {
         auto* q = EngineLogListener::logs();
         if (!q) return std::nullopt;
         return std::vector<LogEntry>(q->begin(), q->end());
-      });
+      }, "list of entries, oldest first; nil before `Init`");
 }
 
 namespace {

@@ -40,10 +40,12 @@ void BindJobRequest(lua_State* L) {
       .Constructor<>()
       .Property(
           "OnComplete", [](JobRequest& j) { return ReadCallback(j.OnComplete); },
-          [](JobRequest& j, Function fn) { j.OnComplete = WriteCallback(std::move(fn)); })
+          [](JobRequest& j, Function fn) { j.OnComplete = WriteCallback(std::move(fn)); },
+          "a function or nil; reads back the function set")
       .Property(
           "OnCheck", [](JobRequest& j) { return ReadCallback(j.OnCheck); },
-          [](JobRequest& j, Function fn) { j.OnCheck = WriteCallback(std::move(fn)); })
+          [](JobRequest& j, Function fn) { j.OnCheck = WriteCallback(std::move(fn)); },
+          "a function or nil; reads back the function set")
       .Property(
           "ObjValue", [](JobRequest& j) { return ReadObjValue(j.ObjValue); },
           [](JobRequest& j, Ref v) {
@@ -51,7 +53,7 @@ void BindJobRequest(lua_State* L) {
               j.ObjValue.reset();
             else
               j.ObjValue = std::move(v);
-          })
+          }, "any value the script stores; reads it back as it was (nil when unset)")
       .Property("Progress", &JobRequest::Progress)
       .Property("IsDone", &JobRequest::IsDone)
       .Property("IsSuccess", &JobRequest::IsSuccess)

@@ -81,12 +81,14 @@ void BindSerializablePropDictionary(lua_State* L) {
       .Method("Clear", &D::Clear)
       .Method("Count", &D::Count)
       .Method("GetEnumerator",
-              [](D& d) { return std::make_shared<PropertyEnumerator>(std::vector<D::PropertyPtr>(d.begin(), d.end())); });
+              [](D& d) { return std::make_shared<PropertyEnumerator>(std::vector<D::PropertyPtr>(d.begin(), d.end())); },
+          "a `SerializablePropDictionary.Enumerator` over the properties in list order, as they are now");
 
   Engine::Lua::Class<PropertyEnumerator>(L, "T7Framework.Utils.SerializablePropDictionary.Enumerator")
-      .Property("Current", &PropertyEnumerator::Current)
-      .Method("MoveNext", &PropertyEnumerator::MoveNext)
-      .Method("Reset", &PropertyEnumerator::Reset);
+      .Property("Current", &PropertyEnumerator::Current,
+          "the property stepped to, or nil before the first step and past the last")
+      .Method("MoveNext", &PropertyEnumerator::MoveNext, "steps to the next property; false past the last")
+      .Method("Reset", &PropertyEnumerator::Reset, "back to before the first");
 }
 
 namespace {

@@ -131,11 +131,15 @@ void BindStringUtility(lua_State* L) {
       .Static("BitMove", &G::BitMove)
       .Static("GetDateTime", &G::GetDateTime)
       .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp)
-      .Static("ViewportToWorldPoint", [](Engine::Camera* camera, Engine::Vector3 v) { return G::ViewportToWorldPoint(camera, v); })
-      .Static("InvalidateBatchingState", [](Engine::UI::UIObject* o) { G::InvalidateBatchingState(o); });
+      .Static("ViewportToWorldPoint", [](Engine::Camera* camera, Engine::Vector3 v) { return G::ViewportToWorldPoint(camera, v); },
+          "(camera, v) -- as `Engine.Camera:ViewportToWorldPoint`; no camera is an error")
+      .Static("InvalidateBatchingState", [](Engine::UI::UIObject* o) { G::InvalidateBatchingState(o); },
+          "(obj) -- asks the drawing to rebuild what it batched for the `Engine.UI.UIObject`; nil does nothing");
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.EngineUtils")
-      .Static("IsNull", [](lua_State* st) { return IsNullValue(st); })
+      .Static("IsNull", [](lua_State* st) { return IsNullValue(st); },
+          "(value) -- true for nil, the texts \"null\" and \"Null\", a released object, and a destroyed "
+          "`Engine.GameObject`, `Engine.Animation`, `Engine.Camera`, `Engine.Font` or `Engine.Texture2D`")
       .Static("Replace", [](std::string_view src, std::string_view toReplace, std::string_view content) {
         return EngineUtils::Replace(src, toReplace, content);
       })
@@ -144,19 +148,27 @@ void BindStringUtility(lua_State* L) {
                 auto* state = EngineUtils::GetAnimationClipState(animation, clip);
                 // Shared, so that the script's handle outlives a clip replaced meanwhile.
                 return state ? std::static_pointer_cast<Engine::AnimationState>(state->shared_from_this()) : nullptr;
-              })
-      .Static("IncludedInFont", [](const std::string& str, Engine::Font* font) { return EngineUtils::IncludedInFont(str, font); })
+              }, "(animation, clipName) -- the `Engine.AnimationState`, or nil")
+      .Static("IncludedInFont", [](const std::string& str, Engine::Font* font) { return EngineUtils::IncludedInFont(str, font); },
+          "(str, font?) -- whether the font (default: the packaged \"Fonts/MinionPro-Regular\") has every "
+          "character but the two spaces")
       .Static("LoadImage",
               [](Engine::Texture2D* tex, std::string_view data) {
                 return EngineUtils::LoadImage(
                     tex, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
-              })
-      .Static("GetMouseButtonDown", &EngineUtils::GetMouseButtonDown)
-      .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp)
-      .Static("GetMouseButton", &EngineUtils::GetMouseButton)
-      .Static("GetTouch", &EngineUtils::GetTouch)
-      .Static("GetMousePosition", &EngineUtils::GetMousePosition)
-      .Static("AsyncOperationToTask", &AsyncOperationToScriptTask);
+              },
+          "(tex, bytes) -- decodes PNG bytes (a Lua string) into the `Engine.Texture2D`; false and unchanged "
+          "otherwise")
+      .Static("GetMouseButtonDown", &EngineUtils::GetMouseButtonDown, "(button) -- went down this frame")
+      .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp, "(button) -- went up this frame")
+      .Static("GetMouseButton", &EngineUtils::GetMouseButton, "(button) -- held (0 left, 1 right, 2 middle)")
+      .Static("GetTouch", &EngineUtils::GetTouch,
+          "(index) -- an `Engine.Touch`; an index outside the frame's touches is an error")
+      .Static("GetMousePosition", &EngineUtils::GetMousePosition,
+          "an `Engine.Vector3` in screen pixels, y from the top, z 0")
+      .Static("AsyncOperationToTask", &AsyncOperationToScriptTask,
+          "an `Engine.Async.Task` that finishes as `task` does (result or error), at the update point of the frame "
+          "after it");
 }
 
 namespace {

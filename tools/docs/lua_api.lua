@@ -127,7 +127,11 @@ for _, row in ipairs(rows) do
     for _, r in ipairs(records) do
       local cell, meaning = r.render(row.member, r.text)
       if row.value ~= nil then cell = row.member .. " = " .. valueText(row.value) end
-      cells[#cells + 1] = "`" .. cell .. "`"
+      cell = "`" .. cell .. "`"
+      if not said[cell] then  -- overloads that read alike (a string or a byte table) show once
+        said[cell] = true
+        cells[#cells + 1] = cell
+      end
       if meaning ~= "" and not said[meaning] then
         said[meaning] = true
         meanings[#meanings + 1] = meaning
