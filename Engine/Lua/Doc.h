@@ -208,15 +208,21 @@ struct FunctionInfo {
   bool deduced = true;  // false: nothing known but the hand text (Raw)
 };
 
+template <class T>
+struct OptionalInner {
+  using type = T;
+};
+template <class T>
+struct OptionalInner<std::optional<T>> {
+  using type = T;
+};
+
 template <class P>
 void AddParam(FunctionInfo& info, std::vector<std::string>& outs) {
   if constexpr (Arg<P>::kSlots > 0) {
     using D = std::remove_cvref_t<P>;
     if constexpr (Arg<P>::kOptional) {
-      if constexpr (requires { typename D::value_type; } && std::is_same_v<D, std::optional<typename D::value_type>>)
-        info.params.push_back({TypeName<typename D::value_type>(), true});
-      else
-        info.params.push_back({TypeName<D>(), true});
+      info.params.push_back({TypeName<typename OptionalInner<D>::type>(), true});
     } else {
       info.params.push_back({TypeName<D>(), false});
     }

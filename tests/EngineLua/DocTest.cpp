@@ -97,7 +97,9 @@ TEST_F(DocSignatures, ValuesAndConstructorsHaveTheirOwnShape) {
 // What the page's generator reads: a record per registration (one per overload), with the
 // file set for it and a renderer; a doc text where a setter could go is not a setter.
 TEST(DocRecords, RegistrationsLeaveRecordsTheGeneratorCanRender) {
-  Env env;
+  Env::Options trusted;
+  trusted.trusted = true;  // the registry, as the generator sees it
+  Env env(trusted);
   lua_State* L = env.L();
   SetDocSection(L, "Some/Where_lua.cpp");
   Class<Gadget>(L, "Test.Gadget")
@@ -105,7 +107,7 @@ TEST(DocRecords, RegistrationsLeaveRecordsTheGeneratorCanRender) {
       .Method("resize", [](Gadget& g, const std::string& n) { g.resize(std::stoi(n)); })
       .Property("size", &Gadget::getSize, "the size")
       .Static("make", [] { return Gadget(); });
-  env.Run(R"(
+  env.Run(R"lua(
     local docs = debug.getregistry()["t7.docs"]["Test.Gadget"]
     local resize = docs["method\tresize"]
     assert(#resize == 2, "one record per overload")
@@ -119,7 +121,7 @@ TEST(DocRecords, RegistrationsLeaveRecordsTheGeneratorCanRender) {
     assert(docs["static\tmake"][1].render("make", nil) == "make(): Test.Gadget")
     local ok, err = pcall(function() Test.Gadget.make().size = 3 end)
     assert(not ok and tostring(err):find("read%-only"), "a doc text is not a setter: " .. tostring(err))
-  )",
+  )lua",
           "doc");
 }
 

@@ -185,7 +185,8 @@ local called = {"## Script tables the shell calls\n\n"
   .. "The shell looks these tables up by name and calls their functions (as `table:Name(...)`,\n"
   .. "so each function gets the table first); a table that is not there is skipped, a missing\n"
   .. "function raises \"no such function Name\" in the shell's log. Names are spelled exactly as\n"
-  .. "the shell calls them.\n"}
+  .. "the shell calls them. The entry script (`core/entrance`) is run as a chunk by\n"
+  .. "`LuaManager:Require` once the launch is done; nothing in it is called by name.\n"}
 local tables = registry["t7.calledtables"] or {}
 table.sort(tables, function(a, b) return a.table < b.table end)
 for _, t in ipairs(tables) do
