@@ -13,11 +13,11 @@ namespace {
 void BindAnimation(lua_State* L) {
   using Lua::Class;
   Class<AnimationState>(L, "Engine.AnimationState")
-      .Property("name", [](AnimationState& s) { return s.name; })
+      .Property("name", [](AnimationState& s) { return s.name; }, "the clip's name")
       .Property("length", [](AnimationState& s) { return s.length; }, "seconds")
       .Property("time", &AnimationState::time, "seconds into the clip")
-      .Property("speed", &AnimationState::speed)
-      .Property("weight", &AnimationState::weight)
+      .Property("speed", &AnimationState::speed, "playback rate (1: as authored)")
+      .Property("weight", &AnimationState::weight, "blend weight")
       .Property("enabled", &AnimationState::enabled, "playing")
       .Property("normalizedTime", &AnimationState::normalizedTime, "time over length");
 
@@ -27,7 +27,7 @@ void BindAnimation(lua_State* L) {
       .Method("AddClip", &Animation::AddClip, "(name, seconds) -- replaces a clip of that name, resetting its state")
       .Method("Play", &Animation::Play, "(name) -- from the start, stopping the others; false without such a clip")
       .Method("Stop", &Animation::Stop, "every clip, back to its start")
-      .Method("IsPlaying", &Animation::IsPlaying, "(name)");
+      .Method("IsPlaying", &Animation::IsPlaying, "(name) -- whether the named clip is playing");
 }
 
 const Lua::AutoBind g_bind("Animation", &BindAnimation);

@@ -17,10 +17,10 @@ namespace {
 void BindAudio(lua_State* L) {
   using Lua::Class;
   Class<AudioClip>(L, "Engine.AudioClip")
-      .Property("name", [](AudioClip& c) { return c.name(); })
+      .Property("name", [](AudioClip& c) { return c.name(); }, "its name")
       .Property("length", &AudioClip::length, "seconds")
       .Property("samples", [](AudioClip& c) { return static_cast<double>(c.samples()); }, "frames at `frequency`")
-      .Property("channels", &AudioClip::channels)
+      .Property("channels", &AudioClip::channels, "1 (mono) or 2 (stereo)")
       .Property("frequency", &AudioClip::frequency, "the authored sample rate");
 
   Class<AudioMixerGroup>(L, "Engine.AudioMixerGroup")
@@ -30,7 +30,7 @@ void BindAudio(lua_State* L) {
           "linear gain; a player sounds at its volume times its group's and every group's above");
 
   Class<AudioMixer>(L, "Engine.AudioMixer")
-      .Property("name", [](AudioMixer& m) { return m.name(); })
+      .Property("name", [](AudioMixer& m) { return m.name(); }, "its name")
       .Method("FindMatchingGroups", &AudioMixer::FindMatchingGroups,
           "(subPath) -- the groups at `subPath` or below it (\"Master/Music\"), in the order they were made");
 
@@ -40,8 +40,8 @@ void BindAudio(lua_State* L) {
       .Property("clip", [](AudioSource& s) { return s.clip(); },
                 [](AudioSource& s, std::shared_ptr<AudioClip> c) { s.setClip(std::move(c)); },
           "an `Engine.AudioClip`; setting it stops the player")
-      .Property("volume", &AudioSource::volume, &AudioSource::setVolume)
-      .Property("loop", &AudioSource::loop, &AudioSource::setLoop)
+      .Property("volume", &AudioSource::volume, &AudioSource::setVolume, "0..1")
+      .Property("loop", &AudioSource::loop, &AudioSource::setLoop, "whether the clip starts over when it ends")
       .Property("time", &AudioSource::time, &AudioSource::setTime, "seconds into the clip")
       .Property("isPlaying", &AudioSource::isPlaying, "as the mixing thread last reported")
       .Property("outputAudioMixerGroup", [](AudioSource& s) { return s.outputAudioMixerGroup(); },

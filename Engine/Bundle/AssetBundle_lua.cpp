@@ -56,9 +56,10 @@ void BindBundles(lua_State* L) {
                 CheckScriptPath("AssetBundle.LoadFromFileAsync", path, ScriptAccess::Read);
                 return AssetBundle::LoadFromFileAsync(path);
               }, "(path) -- task: the bundle or nil")
-      .Static("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles, "(unloadAllObjects)")
-      .Property("path", [](AssetBundle& b) { return b.path(); })
-      .Property("unloaded", [](AssetBundle& b) { return b.unloaded(); })
+      .Static("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles,
+          "(unloadAllObjects) -- closes every open bundle; unloadAllObjects: also drops the assets loaded from them")
+      .Property("path", [](AssetBundle& b) { return b.path(); }, "the file it was opened from")
+      .Property("unloaded", [](AssetBundle& b) { return b.unloaded(); }, "whether Unload ran")
       .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames, "`LoadAssetAsync`: task; a damaged entry raises")
       .Method("Contains", &AssetBundle::Contains, "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
       .Method("LoadAsset", [](AssetBundle& b, const std::string& name) { return AnyAsset{b.LoadAsset(name)}; },

@@ -65,16 +65,17 @@ void BindUI(lua_State* L) {
   using Engine::Lua::StaticClass;
 
   Class<Controller>(L, "Engine.UI.Controller")
-      .Property("name", [](Controller& c) { return c.name(); })
-      .Property("pageCount", &Controller::pageCount)
+      .Property("name", [](Controller& c) { return c.name(); }, "its name in the package")
+      .Property("pageCount", &Controller::pageCount, "number of pages")
       .Property("selectedIndex", &Controller::selectedIndex, &Controller::SetSelectedIndex,
           "raises for a page that does not exist")
       .Property("selectedPage", &Controller::selectedPage, &Controller::SetSelectedPage,
           "raises for a page that does not exist")
-      .Property("previousIndex", &Controller::previousIndex)
+      .Property("previousIndex", &Controller::previousIndex, "the page before the last change")
       .Method("AddChanged", [](Controller& c, std::function<void()> fn) { return c.onChanged.Add(std::move(fn)); },
-          "(fn)")
-      .Method("RemoveChanged", [](Controller& c, int id) { return c.onChanged.Remove(id); }, "(id)");
+          "(fn) -- adds a handler of page changes; returns its id")
+      .Method("RemoveChanged", [](Controller& c, int id) { return c.onChanged.Remove(id); },
+          "(id) -- removes the handler with that id; whether there was one");
 
   Class<UIObject>(L, "Engine.UI.UIObject")
       .Property("name", [](UIObject& o) { return o.name; }, [](UIObject& o, std::string n) { o.name = std::move(n); },
@@ -94,21 +95,25 @@ void BindUI(lua_State* L) {
       .Property("touchable", [](UIObject& o) { return o.touchable; }, [](UIObject& o, bool v) { o.touchable = v; },
           "`text`: a text field's text, a button's or label's title")
       .Property("text", &UIObject::text, &UIObject::SetText, "`text`: a text field's text, a button's or label's title")
-      .Property("isDisposed", &UIObject::isDisposed)
-      .Property("onStage", &UIObject::onStage)
-      .Property("typeName", [](UIObject& o) { return std::string(o.typeName()); })
-      .Property("parent", [](UIObject& o) { return Share<UIComponent>(o.parent()); })
-      .Method("SetXY", &UIObject::SetXY, "(x, y)")
-      .Method("SetSize", &UIObject::SetSize, "(w, h)")
-      .Method("SetScale", &UIObject::SetScale, "(sx, sy)")
+      .Property("isDisposed", &UIObject::isDisposed, "whether Dispose ran")
+      .Property("onStage", &UIObject::onStage, "attached, through its parents, to the UI root")
+      .Property("typeName", [](UIObject& o) { return std::string(o.typeName()); },
+          "\"object\", \"component\", \"button\", \"list\", ...")
+      .Property("parent", [](UIObject& o) { return Share<UIComponent>(o.parent()); }, "nil when detached")
+      .Method("SetXY", &UIObject::SetXY, "(x, y) -- position in the parent, root pixels, y downwards")
+      .Method("SetSize", &UIObject::SetSize, "(w, h) -- size in root pixels")
+      .Method("SetScale", &UIObject::SetScale, "(sx, sy) -- scale around the pivot")
       .Method("SetPivot", [](UIObject& o, float px, float py, std::optional<bool> anchor) { o.SetPivot(px, py, anchor.value_or(false)); },
-          "(px, py, asAnchor?)")
-      .Method("FireClick", &UIObject::FireClick)
-      .Method("AddClick", [](UIObject& o, std::function<void()> fn) { return o.onClick.Add(std::move(fn)); }, "(fn)")
-      .Method("RemoveClick", [](UIObject& o, int id) { return o.onClick.Remove(id); }, "(id)")
-      .Method("ClearClick", [](UIObject& o) { o.onClick.Clear(); })
-      .Method("RemoveFromParent", &UIObject::RemoveFromParent)
-      .Method("Dispose", &UIObject::Dispose)
+          "(px, py, asAnchor?) -- the pivot, in fractions of the size (the centre of scaling); asAnchor: x, y place it")
+      .Method("FireClick", &UIObject::FireClick,
+          "a click as the user's press gives it (a button changes its selection first); false for a disposed object")
+      .Method("AddClick", [](UIObject& o, std::function<void()> fn) { return o.onClick.Add(std::move(fn)); },
+          "(fn) -- adds a click handler; returns its id for RemoveClick")
+      .Method("RemoveClick", [](UIObject& o, int id) { return o.onClick.Remove(id); },
+          "(id) -- removes the handler with that id; whether there was one")
+      .Method("ClearClick", [](UIObject& o) { o.onClick.Clear(); }, "removes every click handler")
+      .Method("RemoveFromParent", &UIObject::RemoveFromParent, "detaches the object from its parent (not disposed)")
+      .Method("Dispose", &UIObject::Dispose, "detaches the object, ends its tweens and marks it disposed")
       .Method("asComponent", &AsKind<UIComponent>, "nil when not of that kind")
       .Method("asButton", &AsKind<Button>, "nil when not of that kind")
       .Method("asLabel", &AsKind<Label>, "nil when not of that kind")
@@ -117,12 +122,13 @@ void BindUI(lua_State* L) {
       .Method("asProgressBar", &AsKind<ProgressBar>, "nil when not of that kind")
       .Method("asGraph", &AsKind<Graph>, "nil when not of that kind")
       .Method("asLoader", &AsKind<Loader>, "nil when not of that kind")
-      .Method("asList", &AsKind<List>)
+      .Method("asList", &AsKind<List>, "nil when not of that kind")
       .Method("asWindow", &AsKind<Window>, "nil when not of that kind");
 
   Class<UIComponent, UIObject>(L, "Engine.UI.UIComponent")
-      .Property("numChildren", &UIComponent::numChildren)
-      .Property("opaque", [](UIComponent& c) { return c.opaque; }, [](UIComponent& c, bool v) { c.opaque = v; })
+      .Property("numChildren", &UIComponent::numChildren, "children count")
+      .Property("opaque", [](UIComponent& c) { return c.opaque; }, [](UIComponent& c, bool v) { c.opaque = v; },
+          "whether its own box takes clicks (without it, only its children do)")
       .Method("GetChild", [](UIComponent& c, const std::string& n) { return Share<UIObject>(c.GetChild(n)); },
           "(name) -- nil when absent")
       .Method("GetChildAt", [](UIComponent& c, int i) { return Share<UIObject>(c.GetChildAt(i)); },
@@ -136,10 +142,10 @@ void BindUI(lua_State* L) {
         return std::shared_ptr<Controller>(c.shared_from_this(), ctrl);
       }, "(name) -- nil when absent")
       .Method("AddChild", [](UIComponent& c, std::shared_ptr<UIObject> child) { c.AddChild(std::move(child)); },
-          "(obj)")
+          "(obj) -- appends a child (taken from its old parent)")
       .Method("RemoveChild", [](UIComponent& c, UIObject& child, std::optional<bool> dispose) {
         c.RemoveChild(&child, dispose.value_or(false));
-      }, "(obj, dispose?)");
+      }, "(obj, dispose?) -- detaches a child; dispose: dispose it too");
 
   Class<TextField, UIObject>(L, "Engine.UI.TextField")
       .Property("plainText", &TextField::plainText, "the text without markup")
@@ -155,17 +161,17 @@ void BindUI(lua_State* L) {
           "the child \"title\"");
 
   Class<Button, TitledComponent>(L, "Engine.UI.Button")
-      .Property("selected", &Button::selected, &Button::SetSelected);
+      .Property("selected", &Button::selected, &Button::SetSelected, "the selected state of a check or radio button");
 
   Class<Label, TitledComponent>(L, "Engine.UI.Label");
 
   Class<ComboBox, TitledComponent>(L, "Engine.UI.ComboBox")
-      .Property("selectedIndex", &ComboBox::selectedIndex, &ComboBox::SetSelectedIndex)
-      .Property("value", &ComboBox::value)
-      .Property("items", [](ComboBox& c) { return c.items(); })
+      .Property("selectedIndex", &ComboBox::selectedIndex, &ComboBox::SetSelectedIndex, "the chosen item (-1: none)")
+      .Property("value", &ComboBox::value, "the chosen item's value")
+      .Property("items", [](ComboBox& c) { return c.items(); }, "the texts shown")
       .Method("SetItems", [](ComboBox& c, std::vector<std::string> items, std::optional<std::vector<std::string>> values) {
         c.SetItems(std::move(items), values.value_or(std::vector<std::string>{}));
-      }, "(items, values?)");
+      }, "(items, values?) -- the texts shown and the values they stand for (default: the texts)");
 
   Class<ProgressBar, UIComponent>(L, "Engine.UI.ProgressBar")
       .Property("value", &ProgressBar::value, &ProgressBar::SetValue, "set at once")
@@ -183,22 +189,28 @@ void BindUI(lua_State* L) {
       }, "\"#RRGGBB\"");
 
   Class<Loader, UIComponent>(L, "Engine.UI.Loader")
-      .Property("url", [](Loader& l) { return l.url(); }, &Loader::SetURL)
-      .Method("GetComponent", [](Loader& l) { return Share<UIComponent>(l.component()); });
+      .Property("url", [](Loader& l) { return l.url(); }, &Loader::SetURL,
+          "the package item it loads (\"ui://package/item\")")
+      .Method("GetComponent", [](Loader& l) { return Share<UIComponent>(l.component()); },
+          "the component it loaded, or nil");
 
   Class<Window, UIComponent>(L, "Engine.UI.Window")
-      .Factory([] { return std::make_shared<Window>(); })
+      .Factory([] { return std::make_shared<Window>(); }, "a window with no content")
       .Property("contentPane", [](Window& w) { return Share<UIComponent>(w.contentPane()); },
-                [](Window& w, std::shared_ptr<UIComponent> c) { w.SetContentPane(std::move(c)); })
-      .Property("isShowing", &Window::isShowing)
-      .Property("modal", [](Window& w) { return w.modal; }, [](Window& w, bool v) { w.modal = v; })
+                [](Window& w, std::shared_ptr<UIComponent> c) { w.SetContentPane(std::move(c)); },
+          "the component the window shows")
+      .Property("isShowing", &Window::isShowing, "whether it is in the UI root")
+      .Property("modal", [](Window& w) { return w.modal; }, [](Window& w, bool v) { w.modal = v; },
+          "clicks outside the window reach nothing beneath it")
       .Property("hideAnimationDuration", [](Window& w) { return w.hideAnimationDuration; },
-                [](Window& w, double v) { w.hideAnimationDuration = v; })
-      .Method("Show", &Window::Show)
-      .Method("Hide", &Window::Hide)
-      .Method("HideImmediately", &Window::HideImmediately)
-      .Method("MakeFullScreen", &Window::MakeFullScreen)
-      .Method("Center", &Window::Center);
+                [](Window& w, double v) { w.hideAnimationDuration = v; },
+          "seconds of frame time the hide fade takes (0: none)")
+      .Method("Show", &Window::Show, "adds the window to the UI root")
+      .Method("Hide", &Window::Hide,
+          "plays the hide animation (a fade over hideAnimationDuration), then removes the window")
+      .Method("HideImmediately", &Window::HideImmediately, "removes the window at once")
+      .Method("MakeFullScreen", &Window::MakeFullScreen, "sizes the window to the UI root")
+      .Method("Center", &Window::Center, "centres the window in the UI root");
 
   Class<ScrollPane>(L, "Engine.UI.ScrollPane")
       .Property("posX", &ScrollPane::posX, [](ScrollPane& p, float v) { p.SetPosX(v); })
@@ -264,14 +276,16 @@ void BindUI(lua_State* L) {
       },
           "(url, typeName) -- items of that URL (\"ui://Pkg/Item\" or package id + item id) are built as the class "
           "named, e.g. \"T7Framework.ForScreen.Extend.EffectList\"; raises for a class not registered")
-      .Static("Has", &ItemClasses::Has, "(typeName)");
+      .Static("Has", &ItemClasses::Has,
+          "(typeName) -- whether an application class of that name is registered for package items");
 
   StaticClass(L, "Engine.UI.Package")
       .Static("AddPackage", [](const std::string& path) { return Package::AddPackage(ScriptPackagePath(path))->name(); },
           "(path) -- the package's name; raises for a missing or malformed file")
-      .Static("HasPackage", [](const std::string& name) { return Package::GetByName(name) != nullptr; }, "(name)")
-      .Static("RemovePackage", &Package::RemovePackage, "(nameOrId)")
-      .Static("RemoveAllPackages", &Package::RemoveAllPackages)
+      .Static("HasPackage", [](const std::string& name) { return Package::GetByName(name) != nullptr; },
+          "(name) -- whether a package of that name is loaded")
+      .Static("RemovePackage", &Package::RemovePackage, "(nameOrId) -- unloads the package; whether it was loaded")
+      .Static("RemoveAllPackages", &Package::RemoveAllPackages, "unloads every package")
       .Static("CreateObject", [](const std::string& pkg, const std::string& item) {
         return std::dynamic_pointer_cast<UIComponent>(Package::CreateObject(pkg, item));
       }, "(package, item) -- a `UIComponent`, or nil when unknown")
@@ -280,15 +294,17 @@ void BindUI(lua_State* L) {
       .Static("GetItemURL", &Package::GetItemURL, "(package, item) -- \"ui://Package/Item\"");
 
   StaticClass(L, "Engine.UI.Root")
-      .StaticProperty("width", [] { return Root::Instance().width(); })
-      .StaticProperty("height", [] { return Root::Instance().height(); })
-      .StaticProperty("contentScaleFactor", [] { return Root::Instance().contentScaleFactor(); })
+      .StaticProperty("width", [] { return Root::Instance().width(); }, "the root's width in root pixels")
+      .StaticProperty("height", [] { return Root::Instance().height(); }, "the root's height in root pixels")
+      .StaticProperty("contentScaleFactor", [] { return Root::Instance().contentScaleFactor(); },
+          "screen pixels per root pixel")
       .Static("SetContentScaleFactor", [](int designWidth, int designHeight) {
         Root::Instance().SetContentScaleFactor(designWidth, designHeight);
-      }, "(designWidth, designHeight)")
+      }, "(designWidth, designHeight) -- scales the UI so that the design size fits the screen")
       .Static("Tap", [](float x, float y) { return Root::Instance().Tap(x, y); },
           "(x, y) -- screen pixels; true when a clickable took it")
-      .Static("AddChild", [](std::shared_ptr<UIObject> o) { Root::Instance().AddChild(std::move(o)); }, "(obj)");
+      .Static("AddChild", [](std::shared_ptr<UIObject> o) { Root::Instance().AddChild(std::move(o)); },
+          "(obj) -- adds an object to the UI root");
 
   StaticClass(L, "Engine.UI.Timers")
       .Static("Add", [](double interval, int repeat, std::function<void()> fn) {
