@@ -175,10 +175,11 @@ void BindUI(lua_State* L) {
 
   Class<ProgressBar, UIComponent>(L, "Engine.UI.ProgressBar")
       .Property("value", &ProgressBar::value, &ProgressBar::SetValue, "set at once")
-      .Property("min", &ProgressBar::min)
-      .Property("max", &ProgressBar::max)
-      .Property("displayValue", &ProgressBar::displayValue)
-      .Property("isTweening", &ProgressBar::isTweening)
+      .Property("min", &ProgressBar::min, "the value of an empty bar")
+      .Property("max", &ProgressBar::max, "the value of a full bar")
+      .Property("displayValue", &ProgressBar::displayValue,
+          "the value shown now (it moves towards value while tweening)")
+      .Property("isTweening", &ProgressBar::isTweening, "whether the bar is still moving to its value")
       .Method("SetRange", &ProgressBar::SetRange, "(min, max) -- frame time")
       .Method("TweenValue", &ProgressBar::TweenValue, "(v, seconds) -- frame time");
 
@@ -213,22 +214,25 @@ void BindUI(lua_State* L) {
       .Method("Center", &Window::Center, "centres the window in the UI root");
 
   Class<ScrollPane>(L, "Engine.UI.ScrollPane")
-      .Property("posX", &ScrollPane::posX, [](ScrollPane& p, float v) { p.SetPosX(v); })
-      .Property("posY", &ScrollPane::posY, [](ScrollPane& p, float v) { p.SetPosY(v); })
-      .Property("viewWidth", &ScrollPane::viewWidth)
-      .Property("viewHeight", &ScrollPane::viewHeight)
-      .Property("contentWidth", &ScrollPane::contentWidth)
-      .Property("contentHeight", &ScrollPane::contentHeight)
-      .Property("isDragging", &ScrollPane::isDragging)
-      .Property("isAnimating", &ScrollPane::isAnimating)
-      .Property("header", [](ScrollPane& p) { return Share<UIComponent>(p.header()); })
+      .Property("posX", &ScrollPane::posX, [](ScrollPane& p, float v) { p.SetPosX(v); },
+          "the scroll position, pixels from the left")
+      .Property("posY", &ScrollPane::posY, [](ScrollPane& p, float v) { p.SetPosY(v); },
+          "the scroll position, pixels from the top")
+      .Property("viewWidth", &ScrollPane::viewWidth, "the visible area's size")
+      .Property("viewHeight", &ScrollPane::viewHeight, "the visible area's size")
+      .Property("contentWidth", &ScrollPane::contentWidth, "the content's size")
+      .Property("contentHeight", &ScrollPane::contentHeight, "the content's size")
+      .Property("isDragging", &ScrollPane::isDragging, "whether a drag is in progress")
+      .Property("isAnimating", &ScrollPane::isAnimating, "whether the content is settling after a release or a scroll")
+      .Property("header", [](ScrollPane& p) { return Share<UIComponent>(p.header()); },
+          "the pull-to-refresh header, nil without one")
       .Method("SetPosX", [](ScrollPane& p, float v, std::optional<bool> ani) { p.SetPosX(v, ani.value_or(false)); },
           "(x, ani?) -- clamped to the content")
       .Method("SetPosY", [](ScrollPane& p, float v, std::optional<bool> ani) { p.SetPosY(v, ani.value_or(false)); },
           "(y, ani?) -- clamped to the content")
-      .Method("BeginDrag", &ScrollPane::BeginDrag)
+      .Method("BeginDrag", &ScrollPane::BeginDrag, "starts a drag of the content, as a pointer press would")
       .Method("Drag", &ScrollPane::Drag, "(dx, dy) -- the pointer moved by (dx, dy) UI pixels")
-      .Method("EndDrag", &ScrollPane::EndDrag)
+      .Method("EndDrag", &ScrollPane::EndDrag, "ends the drag: the content settles (bounces back, snaps)")
       .Method("AddScroll", [](ScrollPane& p, std::function<void()> fn) { return p.onScroll.Add(std::move(fn)); },
           "(fn) -- on every position change; returns an id")
       .Method("AddScrollEnd", [](ScrollPane& p, std::function<void()> fn) { return p.onScrollEnd.Add(std::move(fn)); },
@@ -239,26 +243,31 @@ void BindUI(lua_State* L) {
 
   Class<List, UIComponent>(L, "Engine.UI.List")
       .Property("numItems", &List::numItems, &List::SetNumItems, "a virtual list builds only the visible items")
-      .Property("isVirtual", &List::isVirtual)
-      .Property("defaultItem", [](List& l) { return l.defaultItem; }, [](List& l, std::string v) { l.defaultItem = std::move(v); })
-      .Property("lineGap", [](List& l) { return l.lineGap; }, [](List& l, float v) { l.lineGap = v; })
-      .Property("columnGap", [](List& l) { return l.columnGap; }, [](List& l, float v) { l.columnGap = v; })
+      .Property("isVirtual", &List::isVirtual, "whether SetVirtual ran")
+      .Property("defaultItem", [](List& l) { return l.defaultItem; }, [](List& l, std::string v) { l.defaultItem = std::move(v); },
+          "the URL of the item built when none is named")
+      .Property("lineGap", [](List& l) { return l.lineGap; }, [](List& l, float v) { l.lineGap = v; },
+          "pixels between lines")
+      .Property("columnGap", [](List& l) { return l.columnGap; }, [](List& l, float v) { l.columnGap = v; },
+          "pixels between columns")
       // The pane lives as long as its list; a script holding it keeps the list.
       .Property("scrollPane", [](List& l) {
         return std::shared_ptr<ScrollPane>(std::static_pointer_cast<List>(l.shared_from_this()), &l.scrollPane());
       }, "an `Engine.UI.ScrollPane`")
-      .Method("SetVirtual", &List::SetVirtual)
+      .Method("SetVirtual", &List::SetVirtual, "from now on only the visible items are built (the children go back to the pool)")
       .Method("AddItemFromPool", [](List& l, std::optional<std::string> url) { return Share<UIObject>(l.AddItemFromPool(url.value_or(""))); },
           "(url?) -- the default item without a URL")
-      .Method("RemoveChildToPool", [](List& l, UIObject& o) { l.RemoveChildToPool(&o); }, "(obj)")
-      .Method("RemoveChildrenToPool", &List::RemoveChildrenToPool)
+      .Method("RemoveChildToPool", [](List& l, UIObject& o) { l.RemoveChildToPool(&o); },
+          "(obj) -- removes the child and keeps it in the pool for reuse")
+      .Method("RemoveChildrenToPool", &List::RemoveChildrenToPool, "the same for every child")
       .Method("ItemIndexToChildIndex", &List::ItemIndexToChildIndex,
           "(index) -- -1 when the item is not built (virtual lists)")
-      .Method("ChildIndexToItemIndex", &List::ChildIndexToItemIndex, "(childIndex)")
+      .Method("ChildIndexToItemIndex", &List::ChildIndexToItemIndex,
+          "(childIndex) -- the item shown by that child (virtual lists build only the visible items)")
       .Method("ScrollToView", [](List& l, int index, std::optional<bool> ani, std::optional<bool> setFirst) {
         l.ScrollToView(index, ani.value_or(false), setFirst.value_or(false));
-      }, "(index, ani?, setFirst?)")
-      .Method("EnsureBoundsCorrect", &List::EnsureBoundsCorrect)
+      }, "(index, ani?, setFirst?) -- scrolls the item into view; ani: animated; setFirst: to the top (left)")
+      .Method("EnsureBoundsCorrect", &List::EnsureBoundsCorrect, "lays the items out again (a virtual list rebuilds its visible items)")
       .Method("SetItemRenderer", [](List& l, std::function<void(int, std::shared_ptr<UIObject>)> fn) {
         l.itemRenderer.Clear();
         if (fn) l.itemRenderer.Add([fn](int i, UIObject* o) { fn(i, Share<UIObject>(o)); });
