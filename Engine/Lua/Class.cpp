@@ -252,8 +252,8 @@ std::vector<BinderEntry>& Binders() {
   return binders;
 }
 
-AutoBind::AutoBind(const char* what, Binder binder, const char* after, std::source_location where) {
-  Binders().push_back(BinderEntry{what, binder, after, SourcePath(where.file_name())});
+AutoBind::AutoBind(const char* what, Binder binder, const char* after, const char* file) {
+  Binders().push_back(BinderEntry{what, binder, after, SourcePath(file)});
 }
 
 }  // namespace Engine::Lua

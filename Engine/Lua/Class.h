@@ -430,7 +430,7 @@ void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pa
 using Binder = void (*)(lua_State* L);
 struct AutoBind {
   AutoBind(const char* what, Binder binder, const char* after = nullptr,
-           std::source_location where = std::source_location::current());
+           const char* file = __builtin_FILE());
 };
 struct BinderEntry {
   const char* what;

@@ -90,7 +90,7 @@ Parsed Parse(std::string_view text) {
 
 const std::string& SourceRoot() {
   static const std::string root = [] {
-    std::string self = std::source_location::current().file_name();
+    std::string self = __FILE__;
     constexpr std::string_view tail = "Engine/Lua/Doc.cpp";
     if (self.size() >= tail.size() && self.compare(self.size() - tail.size(), tail.size(), tail) == 0)
       return self.substr(0, self.size() - tail.size());
@@ -120,8 +120,8 @@ std::vector<ScriptTableDoc>& CalledTables() {
 }
 
 CalledTable::CalledTable(const char* table, const char* what, std::span<const CalledFunction> functions,
-                         std::source_location where) {
-  CalledTables().push_back(ScriptTableDoc{table, what, functions, SourcePath(where.file_name())});
+                         const char* file) {
+  CalledTables().push_back(ScriptTableDoc{table, what, functions, SourcePath(file)});
 }
 
 void PublishCalledTables(lua_State* L) {

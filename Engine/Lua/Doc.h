@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +59,7 @@ struct ScriptTableDoc {
 //   const Engine::Lua::CalledTable g_doc("ClientLS", "...", kClientFunctions);
 struct CalledTable {
   CalledTable(const char* table, const char* what, std::span<const CalledFunction> functions,
-              std::source_location where = std::source_location::current());
+              const char* file = __builtin_FILE());
 };
 std::vector<ScriptTableDoc>& CalledTables();
 // Copies CalledTables() into the state's registry, for the page's generator.
@@ -81,8 +80,8 @@ std::string SourcePath(const char* file);
 
 // The file that the following registrations belong to, until the next call.
 void SetDocSection(lua_State* L, std::string_view file);
-inline void SetDocSection(lua_State* L, std::source_location where = std::source_location::current()) {
-  SetDocSection(L, SourcePath(where.file_name()));
+inline void SetDocSection(lua_State* L, const char* file = __builtin_FILE()) {
+  SetDocSection(L, SourcePath(file));
 }
 
 namespace detail {

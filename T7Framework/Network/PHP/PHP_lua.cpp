@@ -45,28 +45,37 @@ void BindPHP(lua_State* L) {
       .Property("name", &CC::Association::name)
       .Property("url", &CC::Association::url);
   StaticClass(L, "T7Framework.Network.PHP.PHP_ClientConfig")
-      .Static("Query", &CC::Query)
-      .Static("Get", &CC::Get)
-      .Static("GetResCdnURL", &CC::GetResCdnURL)
-      .Static("ResUpdateCDNUrl", &CC::ResUpdateCDNUrl)
-      .Static("ResUpdateCDNUrlCount", &CC::ResUpdateCDNUrlCount)
-      .StaticProperty("DownloadUrlDirty", &CC::DownloadUrlDirty)
+      .Static("Query", &CC::Query,
+          "fetches the client configuration of this version and platform "
+          "(client_config/common/<prefix>.<number>/<platform>): true once read, false when nothing was fetched; an "
+          "unusable document fails the task")
+      .Static("Get", &CC::Get, "(key) -- the configuration's value as text, \"\" when absent")
+      .Static("GetResCdnURL", &CC::GetResCdnURL,
+          "the resource download host, after any pending rotation (DownloadUrlDirty)")
+      .Static("ResUpdateCDNUrl", &CC::ResUpdateCDNUrl,
+          "(index) -- the host at index (0 <= index < count, the rotation moves there); otherwise the current "
+          "host, and the rotation moves on by one")
+      .Static("ResUpdateCDNUrlCount", &CC::ResUpdateCDNUrlCount, "number of resource download hosts")
+      .StaticProperty("DownloadUrlDirty", &CC::DownloadUrlDirty, "set: the next GetResCdnURL moves to the next host")
       .Static("MeetConditionOfEvaluation", &CC::MeetConditionOfEvaluation)
-      .Static("EvaluationPopupInterval", &CC::EvaluationPopupInterval)
+      .Static("EvaluationPopupInterval", &CC::EvaluationPopupInterval,
+          "the rating prompt's \"interval\", -1 without one")
       .Static("MeetWebPayLevel", &CC::MeetWebPayLevel)
       .Static("MeetWebPayCountries", &CC::MeetWebPayCountries)
       .Static("WebPayURL", &CC::WebPayURL)
-      .Static("AssociationCount", &CC::AssociationCount)
+      .Static("AssociationCount", &CC::AssociationCount, "number of linked products")
       .Static("GetAssociation", &CC::GetAssociation);
 
   StaticClass(L, "T7Framework.Network.PHP.PHP_AreaMap")
-      .Static("Query", &PHP_AreaMap::Query)
-      .StaticProperty("DefaultArea", &PHP_AreaMap::DefaultArea)
-      .Static("GetAreaId", &PHP_AreaMap::GetAreaId)
-      .Static("GetAreaName", &PHP_AreaMap::GetAreaName)
+      .Static("Query", &PHP_AreaMap::Query,
+          "fetches \"<cdn>/area_map/<platformId>\": true once read; false when nothing could be fetched (tables "
+          "kept); an unusable document fails the task")
+      .StaticProperty("DefaultArea", &PHP_AreaMap::DefaultArea, "the document's default area id")
+      .Static("GetAreaId", &PHP_AreaMap::GetAreaId, "(areaName) -- the area's id, -1 for an unknown name")
+      .Static("GetAreaName", &PHP_AreaMap::GetAreaName, "(areaId) -- the area's name, nil for an unknown id")
       .Static("Foreach", [](std::function<void(std::int32_t, std::string)> method) {
         PHP_AreaMap::Foreach([&](std::int32_t id, const std::string& name) { method(id, name); });
-      });
+      }, "(fn) -- fn(areaId, areaName) for every area, in document order");
 
   Class<LoginServer>(L, "T7Framework.Network.PHP.LoginServer")
       .Property("loginServerIp", &LoginServer::loginServerIp)
