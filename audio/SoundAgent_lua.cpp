@@ -84,9 +84,9 @@ void BindSoundAgent(lua_State* L) {
                  ScriptCallback cb) { a.PlayBgm(path, name, id, des, time, loop, Adapt(std::move(cb))); },
           "(path, name, id, des, pointedTime, loop, callback?) -- the callback gets the `Engine.AudioSource`, or "
           "nil")
-      .Method("StopBgm", &SoundAgent::StopBgm, "(name)")
-      .Method("StopAllBgm", &SoundAgent::StopAllBgm)
-      .Method("HaveAnyBgmPlaying", &SoundAgent::HaveAnyBgmPlaying)
+      .Method("StopBgm", &SoundAgent::StopBgm, "(name) -- stops the named background music")
+      .Method("StopAllBgm", &SoundAgent::StopAllBgm, "stops every background music")
+      .Method("HaveAnyBgmPlaying", &SoundAgent::HaveAnyBgmPlaying, "whether any background music plays")
       .Method("SetBgmVolumeRatio", &SoundAgent::SetBgmVolumeRatio,
           "(name, ratio) -- MaxVolume times `BgmTransCurve` at `ratio`")
       .Method("GetBgmPlayingTime", &SoundAgent::GetBgmPlayingTime, "(name) -- seconds, 0 for an unknown key")
@@ -96,8 +96,8 @@ void BindSoundAgent(lua_State* L) {
               [](SoundAgent& a, int id, std::string path, std::string name, std::string desc, ScriptCallback cb) {
                 a.PlayEffect(id, path, name, desc, Adapt(std::move(cb)));
               }, "(id, path, name, desc, callback?) -- once per id and frame; a repeated id does not call back")
-      .Method("StopEffectByName", &SoundAgent::StopEffectByName, "(name)")
-      .Method("StopAllEffect", &SoundAgent::StopAllEffect)
+      .Method("StopEffectByName", &SoundAgent::StopEffectByName, "(name) -- stops the named sound effect")
+      .Method("StopAllEffect", &SoundAgent::StopAllEffect, "stops every sound effect")
       .Method("PlayVoice",
               [](SoundAgent& a, std::string path, std::string name, int id, std::string des, ScriptCallback cb) {
                 a.PlayVoice(path, name, id, des, Adapt(std::move(cb)));
@@ -105,7 +105,7 @@ void BindSoundAgent(lua_State* L) {
           "(path, name, id, des, callback?) -- downloads a missing clip into `voiceCachePath`; the callback runs "
           "when it is settled")
       .Method("StopVoice", &SoundAgent::StopVoice, "(id) -- a clip still downloading for it will not play")
-      .Method("StopAllVoice", &SoundAgent::StopAllVoice)
+      .Method("StopAllVoice", &SoundAgent::StopAllVoice, "stops every voice")
       .Method("AnyVoicePlaying", &SoundAgent::AnyVoicePlaying, "some voice object lives")
       .Method("VoiceIsPlaying", &SoundAgent::VoiceIsPlaying, "(id) -- a voice object with that id lives")
       .Method("SetRemoteUrl", &SoundAgent::SetRemoteUrl, "(url) -- sets `remoteAudioRoot`")

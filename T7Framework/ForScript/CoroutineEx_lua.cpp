@@ -36,15 +36,15 @@ void BindRoutines(lua_State* L) {
       "(ms) -- the one shared `Engine.WaitForSeconds` of `ms` / 1000 seconds");
 
   Class<Engine::RoutineHandle>(L, "Engine.RoutineHandle")
-      .Method("IsRunning", &Engine::RoutineHandle::IsRunning)
+      .Method("IsRunning", &Engine::RoutineHandle::IsRunning, "whether the routine has not finished or been stopped")
       .Method("Stop", &Engine::RoutineHandle::Stop, "the routine is not advanced again");
 
   Class<CoroutineHandler>(L, "T7Framework.Utils.CoroutineHandler")
-      .Property("Paused", [](CoroutineHandler& h) { return h.Paused; })
-      .Property("Running", [](CoroutineHandler& h) { return h.Running; })
-      .Property("Stopped", [](CoroutineHandler& h) { return h.Stopped; })
+      .Property("Paused", [](CoroutineHandler& h) { return h.Paused; }, "whether Pause holds it")
+      .Property("Running", [](CoroutineHandler& h) { return h.Running; }, "whether it is still being stepped")
+      .Property("Stopped", [](CoroutineHandler& h) { return h.Stopped; }, "whether Stop was called")
       .Method("Pause", &CoroutineHandler::Pause, "not advanced while paused")
-      .Method("Resume", &CoroutineHandler::Resume)
+      .Method("Resume", &CoroutineHandler::Resume, "lets a paused handler go on at the next step")
       .Method("Stop", &CoroutineHandler::Stop, "takes effect at the next step")
       .Method("OnComplete", [](std::shared_ptr<CoroutineHandler> self, Function fn) {
         if (!fn.Valid()) throw std::runtime_error("bad argument #1 to 'OnComplete' (function expected, got nil)");
