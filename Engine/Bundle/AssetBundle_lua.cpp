@@ -27,24 +27,26 @@ Async::Task<AnyAsset> LoadAssetAsync(std::shared_ptr<AssetBundle> bundle, std::s
 void BindBundles(lua_State* L) {
   using Engine::Lua::Class;
   Class<Asset>(L, "Engine.Bundle.Asset")
-      .Property("name", [](Asset& a) { return a.name(); }, "`destroyed` once its bundle was unloaded with its objects")
+      .Property("name", [](Asset& a) { return a.name(); }, "the asset's name in its bundle")
       .Property("typeName", [](Asset& a) { return std::string(a.TypeName()); },
-          "`destroyed` once its bundle was unloaded with its objects")
+          "its class name (\"TextAsset\", \"JsonAsset\", ...)")
       .Property("destroyed", [](Asset& a) { return a.IsDestroyed(); },
-          "`destroyed` once its bundle was unloaded with its objects");
+          "true once its bundle was unloaded with its objects");
   Class<TextAsset, Asset>(L, "Engine.Bundle.TextAsset")
-      .Property("text", [](TextAsset& t) { return t.text(); }, "the stored bytes (both as Lua strings)")
+      .Property("text", [](TextAsset& t) { return t.text(); }, "the stored bytes as a string")
       .Property("bytes", [](TextAsset& t) { return Bytes(t.bytes().begin(), t.bytes().end()); },
-          "the stored bytes (both as Lua strings)");
+          "the same bytes (both are Lua strings)");
   Class<JsonAsset, Asset>(L, "Engine.Bundle.JsonAsset")
       .Property("kind", [](JsonAsset& j) { return j.kind(); },
-          "`kind`: \"prefab\", \"mat\", \"asset\", \"sound\"; `text`: the JSON")
+          "\"prefab\", \"mat\", \"asset\" or \"sound\"")
       .Property("text", [](JsonAsset& j) { return j.data().dump(); },
-          "`kind`: \"prefab\", \"mat\", \"asset\", \"sound\"; `text`: the JSON");
+          "the JSON text");
   Class<AssetBundleManifest, Asset>(L, "Engine.Bundle.AssetBundleManifest")
-      .Method("GetAllAssetBundles", &AssetBundleManifest::GetAllAssetBundles, "arrays of bundle names")
-      .Method("GetAllDependencies", &AssetBundleManifest::GetAllDependencies, "(b) -- arrays of bundle names")
-      .Method("GetDirectDependencies", &AssetBundleManifest::GetDirectDependencies, "(b) -- arrays of bundle names");
+      .Method("GetAllAssetBundles", &AssetBundleManifest::GetAllAssetBundles, "every bundle name")
+      .Method("GetAllDependencies", &AssetBundleManifest::GetAllDependencies,
+          "(b) -- the bundles it depends on, directly or not")
+      .Method("GetDirectDependencies", &AssetBundleManifest::GetDirectDependencies,
+          "(b) -- the bundles it names itself");
   Class<AssetBundle>(L, "Engine.Bundle.AssetBundle")
       .Static("LoadFromFile",
               [](const std::string& path) {
@@ -60,17 +62,18 @@ void BindBundles(lua_State* L) {
           "(unloadAllObjects) -- closes every open bundle; unloadAllObjects: also drops the assets loaded from them")
       .Property("path", [](AssetBundle& b) { return b.path(); }, "the file it was opened from")
       .Property("unloaded", [](AssetBundle& b) { return b.unloaded(); }, "whether Unload ran")
-      .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames, "`LoadAssetAsync`: task; a damaged entry raises")
-      .Method("Contains", &AssetBundle::Contains, "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
+      .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames, "the names of its assets")
+      .Method("Contains", &AssetBundle::Contains, "(name) -- whether it holds an asset of that name")
       .Method("LoadAsset", [](AssetBundle& b, const std::string& name) { return AnyAsset{b.LoadAsset(name)}; },
-          "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
+          "(name) -- the asset, or nil; a damaged entry is an error")
       .Method("LoadAssetAsync",
               [](AssetBundle& b, const std::string& name) {
                 return LoadAssetAsync(std::static_pointer_cast<AssetBundle>(b.shared_from_this()), name);
-              }, "(name) -- `LoadAssetAsync`: task; a damaged entry raises")
+              }, "(name) -- the same over frames: the task gives the asset or nil")
       .Method("LoadAllAssets", [](AssetBundle& b) { return Wrap(b.LoadAllAssets()); },
-          "`LoadAssetAsync`: task; a damaged entry raises")
-      .Method("Unload", &AssetBundle::Unload, "(unloadAllObjects) -- `LoadAssetAsync`: task; a damaged entry raises");
+          "every asset it holds, loaded")
+      .Method("Unload", &AssetBundle::Unload,
+          "(unloadAllObjects) -- closes the bundle; unloadAllObjects: the assets loaded from it are destroyed too");
 }
 
 const Engine::Lua::AutoBind g_bind("AssetBundle", &BindBundles);

@@ -79,22 +79,24 @@ void BindUI(lua_State* L) {
 
   Class<UIObject>(L, "Engine.UI.UIObject")
       .Property("name", [](UIObject& o) { return o.name; }, [](UIObject& o, std::string n) { o.name = std::move(n); },
-          "`text`: a text field's text, a button's or label's title")
+          "its name in the package (GetChild finds it by this)")
       .Property("x", &UIObject::x, [](UIObject& o, float v) { o.SetXY(v, o.y()); },
-          "`text`: a text field's text, a button's or label's title")
+          "in its parent, root pixels (the pivot's position when the pivot is the anchor)")
       .Property("y", &UIObject::y, [](UIObject& o, float v) { o.SetXY(o.x(), v); },
-          "`text`: a text field's text, a button's or label's title")
+          "in its parent, root pixels, growing downwards")
       .Property("width", &UIObject::width, [](UIObject& o, float v) { o.SetSize(v, o.height()); },
-          "`text`: a text field's text, a button's or label's title")
+          "in root pixels")
       .Property("height", &UIObject::height, [](UIObject& o, float v) { o.SetSize(o.width(), v); },
-          "`text`: a text field's text, a button's or label's title")
+          "in root pixels")
       .Property("alpha", &UIObject::alpha, &UIObject::SetAlpha,
-          "`text`: a text field's text, a button's or label's title")
+          "opacity, 0..1")
       .Property("visible", &UIObject::visible, &UIObject::SetVisible,
-          "`text`: a text field's text, a button's or label's title")
+          "its own switch (a display gear can hide it too)")
       .Property("touchable", [](UIObject& o) { return o.touchable; }, [](UIObject& o, bool v) { o.touchable = v; },
-          "`text`: a text field's text, a button's or label's title")
-      .Property("text", &UIObject::text, &UIObject::SetText, "`text`: a text field's text, a button's or label's title")
+          "false: it and everything inside it never receive clicks")
+      .Property("text", &UIObject::text, &UIObject::SetText,
+          "a text field's text, a button's or label's title; \"\" for objects without one (setting it does nothing "
+          "there)")
       .Property("isDisposed", &UIObject::isDisposed, "whether Dispose ran")
       .Property("onStage", &UIObject::onStage, "attached, through its parents, to the UI root")
       .Property("typeName", [](UIObject& o) { return std::string(o.typeName()); },
@@ -254,7 +256,8 @@ void BindUI(lua_State* L) {
       .Property("scrollPane", [](List& l) {
         return std::shared_ptr<ScrollPane>(std::static_pointer_cast<List>(l.shared_from_this()), &l.scrollPane());
       }, "an `Engine.UI.ScrollPane`")
-      .Method("SetVirtual", &List::SetVirtual, "from now on only the visible items are built (the children go back to the pool)")
+      .Method("SetVirtual", &List::SetVirtual,
+          "from now on only the visible items are built (the children go back to the pool)")
       .Method("AddItemFromPool", [](List& l, std::optional<std::string> url) { return Share<UIObject>(l.AddItemFromPool(url.value_or(""))); },
           "(url?) -- the default item without a URL")
       .Method("RemoveChildToPool", [](List& l, UIObject& o) { l.RemoveChildToPool(&o); },
@@ -267,7 +270,8 @@ void BindUI(lua_State* L) {
       .Method("ScrollToView", [](List& l, int index, std::optional<bool> ani, std::optional<bool> setFirst) {
         l.ScrollToView(index, ani.value_or(false), setFirst.value_or(false));
       }, "(index, ani?, setFirst?) -- scrolls the item into view; ani: animated; setFirst: to the top (left)")
-      .Method("EnsureBoundsCorrect", &List::EnsureBoundsCorrect, "lays the items out again (a virtual list rebuilds its visible items)")
+      .Method("EnsureBoundsCorrect", &List::EnsureBoundsCorrect,
+          "lays the items out again (a virtual list rebuilds its visible items)")
       .Method("SetItemRenderer", [](List& l, std::function<void(int, std::shared_ptr<UIObject>)> fn) {
         l.itemRenderer.Clear();
         if (fn) l.itemRenderer.Add([fn](int i, UIObject* o) { fn(i, Share<UIObject>(o)); });

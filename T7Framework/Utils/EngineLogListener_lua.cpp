@@ -13,15 +13,15 @@ void BindEngineLogListener(lua_State* L) {
   using Engine::Lua::StaticClass;
 
   Class<LogData>(L, "T7Framework.Utils.LogData")
-      .Property("mainLine", &LogData::mainLine, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
-      .Property("condition", &LogData::condition, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
-      .Property("stack", &LogData::stack, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("mainLine", &LogData::mainLine, "\"[HH:mm:ss] \" and the message's first non-empty line")
+      .Property("condition", &LogData::condition, "the whole message")
+      .Property("stack", &LogData::stack, "the stack trace, \"\" without one")
       .Property("type", [](LogData& d) { return static_cast<int>(d.type); },
-          "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
-      .Property("foldout", &LogData::foldout, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
-      .Property("stackLineCount", &LogData::stackLineCount, "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception")
+          "0 error, 1 assert, 2 warning, 3 info, 4 exception")
+      .Property("foldout", &LogData::foldout, "whether the console shows it unfolded")
+      .Property("stackLineCount", &LogData::stackLineCount, "lines of the stack, empty ones counted")
       .Property("conditionLineCount", &LogData::conditionLineCount,
-          "`type`: 0 error, 1 assert, 2 warning, 3 info, 4 exception");
+          "lines of the message, empty ones not counted");
 
   StaticClass(L, "T7Framework.Utils.EngineLogListener")
       .Constant("MAX_LOG_COUNT", EngineLogListener::MAX_LOG_COUNT, "1000")
