@@ -322,13 +322,15 @@ void BindUI(lua_State* L) {
   StaticClass(L, "Engine.UI.Timers")
       .Static("Add", [](double interval, int repeat, std::function<void()> fn) {
         return Timers::inst().Add(interval, repeat, std::move(fn));
-      }, "(interval, repeat, fn) -- scaled frame time; repeat 0 = until removed")
+      },
+          "(interval, repeat, fn) -- calls fn every interval seconds of scaled frame time, repeat times (0: until "
+          "removed; interval 0: every frame); returns an id")
       .Static("CallLater", [](std::function<void()> fn) { return Timers::inst().CallLater(std::move(fn)); },
-          "(fn) -- scaled frame time; repeat 0 = until removed")
+          "(fn) -- calls fn once, at the next frame's update point; returns an id")
       .Static("Exists", [](int id) { return Timers::inst().Exists(id); },
-          "(id) -- scaled frame time; repeat 0 = until removed")
+          "(id) -- whether the timer is still there")
       .Static("Remove", [](int id) { Timers::inst().Remove(id); },
-          "(id) -- scaled frame time; repeat 0 = until removed");
+          "(id) -- stops the timer");
 }
 
 namespace {
