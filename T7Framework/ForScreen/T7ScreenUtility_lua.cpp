@@ -60,7 +60,7 @@ void BindScreenUtility(lua_State* L) {
           "(name) -- the package name, or nil; from bundles in bundle mode, with its dependencies")
       .Static("Load", [](const std::string& name) { return NameOf(T::Load(name)); },
           "(name) -- from \"ui/<name>/desc\" and, when installed, \"ui/<name>/res\"")
-      .Static("RemovePackage", &T::RemovePackage, "(name)")
+      .Static("RemovePackage", &T::RemovePackage, "(name) -- unloads the UI package")
       .Static("ConvertToWorldPos", [](UIObject* o, Engine::Camera* camera, std::optional<Engine::Vector2> local) {
         return T::ConvertToWorldPos(o, camera, local.value_or(Engine::Vector2{}));
       }, "(obj, camera?, localPos?) -- an `Engine.Vector3`, z 0; the UI camera without one")
@@ -74,8 +74,9 @@ void BindScreenUtility(lua_State* L) {
       }, "nil when the touch is not on UI")
       .Static("EnableAlphaMask",
               [](Engine::UI::Loader* l, std::optional<bool> clone) { T::EnableAlphaMask(l, clone.value_or(false)); },
-          "(loader, clone?)")
-      .Static("DisableAlphaMask", [](Engine::UI::Loader* l) { T::DisableAlphaMask(l); }, "(loader)")
+          "(loader, clone?) -- draws the loader's content through the alpha-mask material (\"shaders/AlphaMask.mat\"); clone: a copy of the material of its own")
+      .Static("DisableAlphaMask", [](Engine::UI::Loader* l) { T::DisableAlphaMask(l); },
+          "(loader) -- back to the loader's own material")
       // The line mesh of the object's graphics, or nil; it lives as long as the object.
       .Static("GetLineMesh", [](UIObject* o) -> std::shared_ptr<Engine::UI::LineMesh> {
         if (!o) return nullptr;
@@ -101,7 +102,8 @@ void BindScreenUtility(lua_State* L) {
       .Static("Enable", [](UIObject* o, float duration, std::function<void()> onStart, std::function<void()> onComplete) {
         DissolveFilter::Enable(o, duration, std::move(onStart), std::move(onComplete));
       }, "(obj, duration, onStart?, onComplete?) -- a second Enable on the same object replays its first filter")
-      .Static("Disable", [](UIObject* o) { DissolveFilter::Disable(o); }, "(obj)");
+      .Static("Disable", [](UIObject* o) { DissolveFilter::Disable(o); },
+          "(obj) -- stops the object's dissolve effect and removes it");
 }
 
 const Engine::Lua::AutoBind g_bind("T7ScreenUtility", &BindScreenUtility, "EngineUI");

@@ -26,14 +26,16 @@ void BindEngineLogListener(lua_State* L) {
   StaticClass(L, "T7Framework.Utils.EngineLogListener")
       .Constant("MAX_LOG_COUNT", EngineLogListener::MAX_LOG_COUNT, "1000")
       .StaticProperty("enabled", &EngineLogListener::enabled, "the console has been created")
-      .Static("EnableDebugLog", &EngineLogListener::EnableDebugLog)
-      .Static("Init", &EngineLogListener::Init)
+      .Static("EnableDebugLog", &EngineLogListener::EnableDebugLog,
+          "creates the console object \"DebugUI\" (kept across scene changes) unless it exists")
+      .Static("Init", &EngineLogListener::Init,
+          "starts capturing the engine log (at most MAX_LOG_COUNT entries) unless it already does")
       .Static("Set", [](std::optional<std::function<void(LogEntry)>> fn) {
         if (fn) EngineLogListener::Set([f = std::move(*fn)](const LogEntry& e) { f(e); });
         else EngineLogListener::Set(nullptr);
       }, "(fn) -- `fn(entry)` for each captured message; nil removes it")
-      .Static("ClearLogs", &EngineLogListener::ClearLogs)
-      .Static("Dispose", &EngineLogListener::Dispose)
+      .Static("ClearLogs", &EngineLogListener::ClearLogs, "forgets the captured entries")
+      .Static("Dispose", &EngineLogListener::Dispose, "stops capturing and forgets the entries and the listener")
       // The captured entries, oldest first, or nil before Init.
       .StaticProperty("logs", []() -> std::optional<std::vector<LogEntry>> {
         auto* q = EngineLogListener::logs();

@@ -24,7 +24,8 @@ void BindList(lua_State* L) {
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<List> {
         return o ? std::dynamic_pointer_cast<List>(o->shared_from_this()) : nullptr;
       }, "(obj) -- the UI object as this class, or nil")
-      .Property("Tag", [](List& l) { return l.Tag; }, [](List& l, std::string t) { l.Tag = std::move(t); })
+      .Property("Tag", [](List& l) { return l.Tag; }, [](List& l, std::string t) { l.Tag = std::move(t); },
+          "passed with each item to the scripts' item callback")
       // Write a function(itemTable, index, tag); nil removes it.
       .Property(
           "ScrollCellIndex", [](List& l) { return static_cast<bool>(l.ScrollCellIndex); },
@@ -39,10 +40,11 @@ void BindList(lua_State* L) {
           "(index) -- the bound table, or nil")
       .Method("GetChildByName", [](List& l, const std::string& n) { return TableOf(l.GetChildByName(n)); },
           "(name) -- the bound table, or nil")
-      .Method("UpdateListBounds", &List::UpdateListBounds)
-      .Method("ReturnToListPool", [](List& l, Engine::UI::UIObject& o) { l.ReturnToListPool(&o); }, "(obj)")
+      .Method("UpdateListBounds", &List::UpdateListBounds, "lays the items out again")
+      .Method("ReturnToListPool", [](List& l, Engine::UI::UIObject& o) { l.ReturnToListPool(&o); },
+          "(obj) -- puts the object back into the list's pool")
       .Method("ListItemUpdate", [](List& l, int index, Engine::UI::UIObject& o) { l.ListItemUpdate(index, &o); },
-          "(index, obj)");
+          "(index, obj) -- tells the scripts' item callback of the item (its script table, index, Tag)");
 }
 
 const Engine::Lua::AutoBind g_bind("ExtendList", &BindList, "EngineUI");
