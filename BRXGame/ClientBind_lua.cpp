@@ -1,5 +1,7 @@
 #include "BRXGame/ClientBind_lua.h"
 
+#include "BRXGame/GSClient.h"
+#include "BRXGame/LSClient.h"
 #include "T7Framework/ForScript/LuaManager.h"
 
 namespace BRXGame {
@@ -9,6 +11,18 @@ const bool g_binder = [] {
   clientScriptBinder = &ClientBindLua::Bind;
   return true;
 }();
+// Each connection looks its table up once, when it is made.
+const Engine::Lua::CalledTable g_lsDoc(
+    LSClient::kGlobal,
+    "The login connection's events. Every connection made by `BRXGame.LSClient.Connect(host, port)` delivers "
+    "its events here, replaced ones included; the table is looked up when the connection is made.",
+    kClientFunctions);
+const Engine::Lua::CalledTable g_gsDoc(
+    GSClient::kGlobal,
+    "The game connection's events, from the current connection of `BRXGame.GSClient.Connect(host, port)` only: "
+    "after `Disconnect()` or a newer `Connect` the old connection's events (its close included) are dropped. The "
+    "table is looked up when the connection is made.",
+    kClientFunctions);
 }  // namespace
 
 std::shared_ptr<IClientBindLua> ClientBindLua::Bind(const char* name) {

@@ -4,11 +4,22 @@
 
 #include "BRXGame/IClientBindLua.h"
 #include "Engine/Lua/Bridge.h"
+#include "Engine/Lua/Doc.h"
 
 namespace BRXGame {
 
 enum class ClientFn { ReciveMessage, OnConnect, ConnectFail, DisConnect };
 inline constexpr const char* kClientFnNames[] = {"ReciveMessage", "OnConnect", "ConnectFail", "DisConnect"};
+// What the reference page says of them (the names as called, the misspellings included).
+inline constexpr Engine::Lua::CalledFunction kClientFunctions[] = {
+    {"ReciveMessage", "(buf: ALBasicProtocolPack.ALProtocolBuf)",
+     "one binary WebSocket message arrived: `buf` is over its bytes at position 0; read the two shorts "
+     "(main and sub id) and then the fields, all big-endian; the script may keep `buf`"},
+    {"OnConnect", "()", "the connection is open; messages may be sent (`Instance:SendMessage(bytes)`)"},
+    {"ConnectFail", "()", "the connection failed or broke with an error"},
+    {"DisConnect", "()", "the connection's socket closed"},
+};
+static_assert(Engine::Lua::SameNames(kClientFnNames, kClientFunctions));
 
 // Each call looks its function up in the table again: a missing one raises
 // "no such function <name>", a script error comes back as Engine::Lua::ScriptError.

@@ -6,8 +6,10 @@ namespace {
 
 const Engine::Lua::AutoBind g_bind("ProtocolsListener", [](lua_State* L) {
   Engine::Lua::StaticClass(L, "BRXGame.ProtocolsListener")
-      .Static("Enable", &ProtocolsListener::Enable)
-      .StaticProperty("enabled", [] { return ProtocolsListener::enabled; }, &ProtocolsListener::SetEnabled);
+      .Static("Enable", &ProtocolsListener::Enable,
+          "switches recording on and puts the traffic overlay on screen (once)")
+      .StaticProperty("enabled", [] { return ProtocolsListener::enabled; }, &ProtocolsListener::SetEnabled,
+          "whether `LuaManager.Watch` records; may be set before `Enable`");
 });
 
 }  // namespace

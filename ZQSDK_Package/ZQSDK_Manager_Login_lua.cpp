@@ -63,36 +63,40 @@ void BindLogin(lua_State* L) {
   using M = ZQSDK_Manager_Login;
   using User = ZQSDK_PhpApiCommon_2Engine_user_login;
   Engine::Lua::StaticClass(L, "ZQSDK_Manager_Login")
-      .Static("init", &M::init)
-      .Static("checkInitState", &M::checkInitState)
+      .Static("init", &M::init, "makes both login managers ready")
+      .Static("checkInitState", &M::checkInitState, "false, logged, before `init`")
       .Static("req_userLogin",
               [](T type, std::function<void(User)> s, LuaFail f, std::optional<std::string> nation,
                  std::optional<std::string> afid, std::optional<std::string> params) {
                 ZQSDK_UserCallback done;
                 if (s) done = [s](const User& u) { s(u); };
                 M::req_userLogin(type, done, Fail(f), nation.value_or(""), afid.value_or(""), params.value_or(""));
-              })
+              },
+          "(type, done?, fail?, nation?, afid?, params?) -- `done(ZQSDK_PhpApiCommon_2Engine_user_login)`; keeps "
+          "its token")
       .Static("req_userAutoLogin",
               [](std::function<void(User)> s, LuaFail f, std::optional<std::string> nation,
                  std::optional<std::string> afid, std::optional<std::string> params) {
                 ZQSDK_UserCallback done;
                 if (s) done = [s](const User& u) { s(u); };
                 M::req_userAutoLogin(done, Fail(f), nation.value_or(""), afid.value_or(""), params.value_or(""));
-              })
+              },
+          "(done?, fail?, nation?, afid?, params?) -- `done(ZQSDK_PhpApiCommon_2Engine_user_login)`; a 30301 with "
+          "service code 10002 clears the kept token")
       .Static("req_userAccountBind",
               [](bool isBind, T type, LuaText s, LuaFail f) {
                 ZQSDK_TextCallback done;
                 if (s) done = [s](const std::string& t) { s(t); };
                 M::req_userAccountBind(isBind, type, done, Fail(f));
-              })
+              }, "(isBind, type, done?, fail?) -- `done(text)`: the bind list as JSON")
       .Static("req_userDel",
               [](bool isdel, std::function<void(ZQSDK_PhpApiCommon_2Engine_user_del)> s, LuaFail f) {
                 std::function<void(const ZQSDK_PhpApiCommon_2Engine_user_del&)> done;
                 if (s) done = [s](const ZQSDK_PhpApiCommon_2Engine_user_del& r) { s(r); };
                 M::req_userDel(isdel, done, Fail(f));
-              })
-      .Static("req_userLogOut", &M::req_userLogOut)
-      .Static("getUserToken", &M::getUserToken);
+              }, "(isdel, done?, fail?) -- `done(ZQSDK_PhpApiCommon_2Engine_user_del)`")
+      .Static("req_userLogOut", &M::req_userLogOut, "clears the kept token")
+      .Static("getUserToken", &M::getUserToken, "the kept user token, \"\" when logged out");
 }
 
 const Engine::Lua::AutoBind g_bind("ZQSDK_Manager_Login", &BindLogin);

@@ -91,13 +91,15 @@ void BindPay(lua_State* L) {
                 if (s) done = [s](const ZQSDK_2Engine_ThirdParty_localProduct_list& r) { s(r); };
                 ZQSDK_Mgr_Pay::req_localProduct(store, request.value_or(ZQSDK_PhpApiCommon_2SDK_get_product{}), done,
                                                 Fail(f));
-              })
+              }, "(store, request?, done?, fail?) -- `done(ZQSDK_2Engine_ThirdParty_localProduct_list)`")
       .Static("req_pay", [](E_ZQSDK_PayType store, std::optional<ZQSDK_PhpApiCommon_2SDK_create_order> order,
                             std::function<void(ZQSDK_PhpApiCommon_2Engine_OrderVerify)> s, LuaFail f) {
         std::function<void(const ZQSDK_PhpApiCommon_2Engine_OrderVerify&)> done;
         if (s) done = [s](const ZQSDK_PhpApiCommon_2Engine_OrderVerify& r) { s(r); };
         ZQSDK_Mgr_Pay::req_pay(store, order.value_or(ZQSDK_PhpApiCommon_2SDK_create_order{}), done, Fail(f));
-      });
+      },
+          "(store, order?, done?, fail?) -- order, store purchase, verification; "
+          "`done(ZQSDK_PhpApiCommon_2Engine_OrderVerify)`");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_ApplePayLib")
       .StaticProperty("g_isInit", [] { return ZQSDK_ApplePayLib::g_isInit; })
@@ -106,15 +108,15 @@ void BindPay(lua_State* L) {
                 ZQSDK_TextCallback done;
                 if (s) done = [s](const std::string& t) { s(t); };
                 ZQSDK_ApplePayLib::apple_closeOrder(v.value_or(ZQSDK_PhpApiCommon_2Engine_OrderVerify{}), done, Fail(f));
-              })
+              }, "(verified?, done?, fail?) -- closes a verified transaction; `done(text)`")
       .Static("apple_leakOrder", [](LuaModel<ZQSDK_ApplePay_2Engine_applePay_leakOrder> s, LuaFail f) {
         ZQSDK_ApplePayLib::apple_leakOrder(Model(std::move(s)), Fail(f));
-      });
+      }, "(done?, fail?) -- `done(ZQSDK_ApplePay_2Engine_applePay_leakOrder or nil)`");
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_GoogleLib")
       .StaticProperty("g_isInit", [] { return ZQSDK_GoogleLib::g_isInit; })
       .Static("google_queryPurchases", [](LuaModel<ZQSDK_Google_2Engine_google_queryPurchases> s, LuaFail f) {
         ZQSDK_GoogleLib::google_queryPurchases(Model(std::move(s)), Fail(f));
-      });
+      }, "(done?, fail?) -- `done(ZQSDK_Google_2Engine_google_queryPurchases or nil)`");
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_HuaweiLib")
       .StaticProperty("g_isInit", [] { return ZQSDK_HuaweiLib::g_isInit; });
 }

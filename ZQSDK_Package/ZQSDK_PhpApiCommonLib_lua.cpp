@@ -46,27 +46,31 @@ void BindPhpApi(lua_State* L) {
 
   using P = ZQSDK_PhpApi_CommonLib;
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApi_CommonLib")
-      .Constant("_g_ZQSDK_LibName", std::string(P::_g_ZQSDK_LibName))
+      .Constant("_g_ZQSDK_LibName", std::string(P::_g_ZQSDK_LibName), "\"ZQSDK_PhpApi_Common\"")
       .StaticProperty("g_isInit", [] { return P::g_isInit(); })
-      .Static("init", [](std::optional<ZQSDK_Basic_ComponentInfo> info) { P::init(info); })
-      .Static("checkInitState", [](LuaFail f) { return P::checkInitState(Fail(f)); })
+      .Static("init", [](std::optional<ZQSDK_Basic_ComponentInfo> info) { P::init(info); },
+          "(componentInfo?) -- ready when the bridge is at least 0.1.10.0 and the native component at least 0.1.2.3")
+      .Static("checkInitState", [](LuaFail f) { return P::checkInitState(Fail(f)); },
+          "(fail?) -- true when ready; otherwise reports 10002 with the component error text")
       .Static("net_info", [](LuaModel<ZQSDK_PhpApiCommon_2Engine_net_info> s, LuaFail f) {
         P::net_info(Model(std::move(s)), Fail(f));
-      })
+      }, "(done?, fail?) -- `done(ZQSDK_PhpApiCommon_2Engine_net_info or nil)`")
       .Static("net_ip", [](LuaModel<ZQSDK_PhpApiCommon_2Engine_net_ip> s, LuaFail f) {
         P::net_ip(Model(std::move(s)), Fail(f));
-      })
+      }, "(done?, fail?) -- `done(ZQSDK_PhpApiCommon_2Engine_net_ip or nil)`")
       .Static("translation_google", [](std::optional<ZQSDK_PhpApiCommon_2SDK_translation_google> r, LuaText s, LuaFail f) {
         ZQSDK_TextCallback done;
         if (s) done = [s](const std::string& t) { s(t); };
         P::translation_google(r.value_or(ZQSDK_PhpApiCommon_2SDK_translation_google{}), done, Fail(f));
-      });
+      }, "(record?, done?, fail?) -- the target language code converted first; `done(text)`");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApi_LoginOrPay_ErrorCode")
       .Static("parsePhpErrorMsg",
-              [](std::optional<std::string> msg) { return ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(msg.value_or("")); });
+              [](std::optional<std::string> msg) { return ZQSDK_PhpApi_LoginOrPay_ErrorCode::parsePhpErrorMsg(msg.value_or("")); },
+          "(text?) -- the service's error object; code 0 when the text does not read");
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_ZQUtil")
-      .Static("convertZQLanType", [](std::optional<std::string> lan) { return ZQSDK_ZQUtil::convertZQLanType(lan.value_or("")); });
+      .Static("convertZQLanType", [](std::optional<std::string> lan) { return ZQSDK_ZQUtil::convertZQLanType(lan.value_or("")); },
+          "(lan?) -- zh_CN/zh-Hans to zh-CN, zh_TW/zh_HK/zh-Hant to zh-TW");
 }
 
 const Engine::Lua::AutoBind g_bind("ZQSDK_PhpApiCommonLib", &BindPhpApi);

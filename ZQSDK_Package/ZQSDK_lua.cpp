@@ -55,8 +55,8 @@ void BindZQSDK(lua_State* L) {
   Engine::Lua::Class<_IZQSDK_DealLogicInterface>(L, "ZQSDK_Package._IZQSDK_DealLogicInterface");
   Engine::Lua::Class<ZQSDK_DealLogic, _IZQSDK_DealLogicInterface>(L, "ZQSDK_Package.ZQSDK_DealLogic")
       .Factory([] { return std::make_shared<ZQSDK_DealLogic>(); })
-      .Method("onZQSDKError", &ZQSDK_DealLogic::onZQSDKError)
-      .Method("onZQSDKMsg", &ZQSDK_DealLogic::onZQSDKMsg);
+      .Method("onZQSDKError", &ZQSDK_DealLogic::onZQSDKError, "(code, msg) -- logs it as an error")
+      .Method("onZQSDKMsg", &ZQSDK_DealLogic::onZQSDKMsg, "(msg) -- logs it and hands it to the global \"SDK\"");
 
   using VM = ZQSDK_Version_Model;
   Engine::Lua::Class<VM>(L, "ZQSDK_Package.ZQSDK_Version_Model")
@@ -88,14 +88,15 @@ void BindZQSDK(lua_State* L) {
   Engine::Lua::Class<CV>(L, "ZQSDK_Package.ZQSDK_Component_Version")
       .Factory([](std::string tag, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
         return std::make_shared<CV>(std::move(tag), a, b, c, d);
-      })
+      }, "(tag, major, minor, build, fix)")
       .Method("getVersionString", [](CV& v) { return v.getVersionString(); })
       .Method("getComponentTag", [](CV& v) { return v.getComponentTag(); })
       .Method("printHeader", [](CV& v) { return v.printHeader(); })
-      .Method("judgeVersionIsEnough", &CV::judgeVersionIsEnough)
-      .Method("judgePlatformDependenceVersionIsEnough", &CV::judgePlatformDependenceVersionIsEnough)
+      .Method("judgeVersionIsEnough", &CV::judgeVersionIsEnough, "(major, minor, build, fix, requiringTag)")
+      .Method("judgePlatformDependenceVersionIsEnough", &CV::judgePlatformDependenceVersionIsEnough,
+          "(nativeVersion, major, minor, build, fix)")
       .Method("judgePlatformDependenceVersionIsEnoughBysys_version",
-              &CV::judgePlatformDependenceVersionIsEnoughBysys_version);
+              &CV::judgePlatformDependenceVersionIsEnoughBysys_version, "(major, minor, build, fix)");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK")
       .Constant("g_zqEngineSdk_error_logTag", ZQSDK::g_zqEngineSdk_error_logTag)
@@ -103,65 +104,73 @@ void BindZQSDK(lua_State* L) {
       .Constant("g_zqEngineSdk_SendMsg_logTag", ZQSDK::g_zqEngineSdk_SendMsg_logTag)
       .Constant("g_zqEngineSdk_ReceiveMsg_logTag", ZQSDK::g_zqEngineSdk_ReceiveMsg_logTag)
       .Constant("g_zqEngineSdk_ReceiveMsg_SDKApi_logTag", ZQSDK::g_zqEngineSdk_ReceiveMsg_SDKApi_logTag)
-      .StaticProperty("g_Version", [] { return std::make_shared<CV>(ZQSDK::g_Version); })
+      .StaticProperty("g_Version", [] { return std::make_shared<CV>(ZQSDK::g_Version); },
+          "a copy of the bridge's version, \"ZQSDK_Common\" 0.1.15.1")
       .StaticProperty("isInit", [] { return ZQSDK::isInit(); })
-      .StaticProperty("logicInterface", [] { return ZQSDK::logicInterface(); })
+      .StaticProperty("logicInterface", [] { return ZQSDK::logicInterface(); }, "the logic given to `init`, or nil")
       .Static("init",
               [](std::shared_ptr<_IZQSDK_DealLogicInterface> logic, std::function<void(bool, std::string)> cb) {
                 ZQSDK::InitCallback callback;
                 if (cb) callback = [cb](bool ok, const std::string& text) { cb(ok, text); };
                 ZQSDK::init(std::move(logic), std::move(callback));
-              })
-      .Static("judgePlatformDependenceVersion", &ZQSDK::judgePlatformDependenceVersion)
-      .Static("CallPhonePlatformFuntion", &ZQSDK::CallPhonePlatformFuntion)
+              }, "(logic, callback) -- starts the bridge; `callback(ok, text)` once the components have started")
+      .Static("judgePlatformDependenceVersion", &ZQSDK::judgePlatformDependenceVersion,
+          "asks the native side for its two core versions; failures are reported as 10303")
+      .Static("CallPhonePlatformFuntion", &ZQSDK::CallPhonePlatformFuntion,
+          "(request) -- hands a finished request text to the native side")
       .Static("sendMsgToPhonePlatform",
               [](std::string main, std::string sub, std::optional<std::string> msg, LuaText done, LuaFail fail) {
                 std::shared_ptr<_IZQSDK_CallbackDealer> dealer;
                 if (done || fail) dealer = std::make_shared<ZQSDK_CallbackDealer_Action>(Text(done), Fail(fail));
                 ZQSDK::sendMsgToPhonePlatform(main, sub, msg.value_or(""), std::move(dealer));
-              })
+              },
+          "(mainOrder, subOrder, msg?, done?, fail?) -- `done(text)`, `fail(code, text)`; without either no reply "
+          "is awaited (callbackId 0)")
       .Static("regMsgDealer", [](std::string main, std::string sub, LuaText fn) {
         ZQSDK::regMsgDealer(main, sub, std::make_shared<LuaSubDealer>(std::move(fn)));
-      });
+      }, "(mainOrder, subOrder, fn) -- `fn(text)` gets the whole message text; a pair registered twice is an error");
 
   using B = ZQSDK_BasicLib;
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_BasicLib")
-      .Static("zq_initSDK", [](LuaText s, LuaFail f) { B::zq_initSDK(Text(s), Fail(f)); })
+      .Static("zq_initSDK", [](LuaText s, LuaFail f) { B::zq_initSDK(Text(s), Fail(f)); }, "(done?, fail?)")
       .Static("zq_componentInfo",
               [](LuaModel<ZQSDK_Basic_2Engine_zq_componentInfo> s, LuaFail f) {
                 B::zq_componentInfo(Model(std::move(s)), Fail(f));
-              })
+              }, "(done?, fail?) -- `done(ZQSDK_Basic_2Engine_zq_componentInfo or nil)`")
       .Static("sys_info", [](std::optional<std::string> tag, LuaText s, LuaFail f) {
         B::sys_info(tag.value_or(""), Text(s), Fail(f));
-      })
+      }, "(tag, done?, fail?) -- `done(text)`; a missing tag fails with 10102")
       .Static("sys_version",
               [](std::optional<std::string> tag, LuaModel<ZQSDK_Version_Model> s, LuaFail f) {
                 B::sys_version(tag.value_or(""), Model(std::move(s)), Fail(f));
-              })
+              }, "(tag, done?, fail?) -- `done(ZQSDK_Version_Model or nil)`")
       .Static("sys_appStore", [](std::optional<std::string> url, LuaText s, LuaFail f) {
         B::sys_appStore(url.value_or(""), Text(s), Fail(f));
-      })
-      .Static("sys_vibrator", [](std::int64_t ms, LuaText s, LuaFail f) { B::sys_vibrator(ms, Text(s), Fail(f)); })
+      }, "(url, done?, fail?)")
+      .Static("sys_vibrator", [](std::int64_t ms, LuaText s, LuaFail f) { B::sys_vibrator(ms, Text(s), Fail(f)); },
+          "(ms, done?, fail?) -- sends {\"ms\": ms as text}")
       .Static("sys_zqAdfrom",
               [](LuaModel<ZQSDK_Basic_2Engine_sys_zqAdfrom> s, LuaFail f) {
                 B::sys_zqAdfrom(Model(std::move(s)), Fail(f));
-              })
-      .Static("sys_appReview", [](LuaText s, LuaFail f) { B::sys_appReview(Text(s), Fail(f)); })
+              }, "(done?, fail?) -- `done(ZQSDK_Basic_2Engine_sys_zqAdfrom or nil)`")
+      .Static("sys_appReview", [](LuaText s, LuaFail f) { B::sys_appReview(Text(s), Fail(f)); }, "(done?, fail?)")
       .Static("sys_openUrl", [](std::optional<std::string> url, LuaText s, LuaFail f) {
         B::sys_openUrl(url.value_or(""), Text(s), Fail(f));
-      })
-      .Static("sys_appQuit", [](LuaText s, LuaFail f) { B::sys_appQuit(Text(s), Fail(f)); });
+      }, "(url, done?, fail?)")
+      .Static("sys_appQuit", [](LuaText s, LuaFail f) { B::sys_appQuit(Text(s), Fail(f)); }, "(done?, fail?)");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_BusinessLib")
       .Constant("g_tag", std::string(ZQSDK_BusinessLib::g_tag))
       .StaticProperty("g_isInit", [] { return ZQSDK_BusinessLib::g_isInit; })
       .StaticProperty("g_Version", [] { return std::make_shared<CV>(ZQSDK_BusinessLib::g_Version); })
-      .Static("checkInitState", [](LuaFail f) { return ZQSDK_BusinessLib::checkInitState(Fail(f)); });
+      .Static("checkInitState", [](LuaFail f) { return ZQSDK_BusinessLib::checkInitState(Fail(f)); },
+          "(fail?) -- true when the business component is ready; otherwise reports 10002");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_Tool_Lib")
       .Static("checkInitState",
-              [](std::string tag, bool ready, LuaFail f) { return ZQSDK_Tool_Lib::checkInitState(tag, ready, Fail(f)); })
-      .Static("getComponentErrorMsg", &ZQSDK_Tool_Lib::getComponentErrorMsg);
+              [](std::string tag, bool ready, LuaFail f) { return ZQSDK_Tool_Lib::checkInitState(tag, ready, Fail(f)); },
+          "(tag, ready, fail?)")
+      .Static("getComponentErrorMsg", &ZQSDK_Tool_Lib::getComponentErrorMsg, "(tag) -- the stored error text, or \"\"");
 
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_Error")
       .Constant("C_Engine_SysErr", ZQSDK_Error::C_Engine_SysErr)
@@ -192,8 +201,10 @@ void BindZQSDK(lua_State* L) {
                                       {"google", E_ZQSDK_PayType::google},
                                       {"huawei", E_ZQSDK_PayType::huawei}});
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_EnumUtil")
-      .Static("GetBindString", [](E_ZQSDK_AccountType v) { return ZQSDK_EnumUtil::GetBindString(v); })
-      .Static("GetPayBindString", [](E_ZQSDK_PayType v) { return ZQSDK_EnumUtil::GetBindString(v); });
+      .Static("GetBindString", [](E_ZQSDK_AccountType v) { return ZQSDK_EnumUtil::GetBindString(v); },
+          "(accountType) -- the bound text of an `E_ZQSDK_AccountType`")
+      .Static("GetPayBindString", [](E_ZQSDK_PayType v) { return ZQSDK_EnumUtil::GetBindString(v); },
+          "(payType) -- the bound text of an `E_ZQSDK_PayType`");
 }
 
 const Engine::Lua::AutoBind g_bind("ZQSDK", &BindZQSDK);

@@ -209,7 +209,8 @@ const char* StaticClass::InternName(const char* name) {
   return names.emplace(name).first->c_str();
 }
 
-StaticClass& StaticClass::Raw(const char* name, lua_CFunction fn) {
+StaticClass& StaticClass::Raw(const char* name, lua_CFunction fn, Doc doc) {
+  DocumentRaw(L_, fullName_, "static", name, doc);
   StackGuard guard(L_);
   table_.Push(L_);
   lua_pushcfunction(L_, fn);
@@ -251,8 +252,8 @@ std::vector<BinderEntry>& Binders() {
   return binders;
 }
 
-AutoBind::AutoBind(const char* what, Binder binder, const char* after) {
-  Binders().push_back(BinderEntry{what, binder, after});
+AutoBind::AutoBind(const char* what, Binder binder, const char* after, const char* file) {
+  Binders().push_back(BinderEntry{what, binder, after, SourcePath(file)});
 }
 
 }  // namespace Engine::Lua

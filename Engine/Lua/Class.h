@@ -7,6 +7,9 @@
 //       .Method("getInt", &ALProtocolBuf::getInt)          // buf:getInt()
 //       .Property("pos", &ALProtocolBuf::getCurPos, &ALProtocolBuf::setPosition);  // buf.pos
 //
+// Every registration takes its documentation as an optional last argument (Doc.h):
+//   .Method("getInt", &ALProtocolBuf::getInt, "() -- reads 4 bytes, big-endian")
+//
 // Registering the same name twice makes an overload set, chosen at call time by argument
 // count and types in registration order (register the narrower one first: int before
 // double). A base class registered before its derived class (Class<D, B>) lends it its
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Lua/Doc.h"
 #include "Engine/Lua/Function.h"
 
 namespace Engine::Lua {
@@ -72,6 +76,7 @@ Arg<V> PropertyArg(lua_State* L, const char* name) {
 
 template <class T, class G, class S>
 struct InstanceProp : PropBox {
+  using Value = std::remove_cvref_t<std::invoke_result_t<const G&, T&>>;
   G getter;
   S setter;
   InstanceProp(const char* n, G g, S s) : getter(std::move(g)), setter(std::move(s)) {
@@ -106,6 +111,17 @@ struct InstanceProp : PropBox {
 };
 
 template <class G, class S>
+struct StaticProp;
+template <class G, bool Variable>
+struct StaticValue {
+  using type = std::remove_cvref_t<std::invoke_result_t<const G&>>;
+};
+template <class G>
+struct StaticValue<G, true> {
+  using type = std::remove_cvref_t<std::remove_pointer_t<G>>;
+};
+
+template <class G, class S>
 struct StaticProp : PropBox {
   G getter;
   S setter;
@@ -116,6 +132,7 @@ struct StaticProp : PropBox {
   }
   // A pointer to a variable (not to a function) is read and written in place.
   static constexpr bool kVariable = std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>;
+  using Value = typename StaticValue<G, kVariable>::type;
   static int Get(lua_State* L, PropBox* box) {
     auto* self = static_cast<StaticProp*>(box);
     return Protect(L, [L, self] {
@@ -174,14 +191,19 @@ class StaticClass {
   StaticClass& operator=(const StaticClass&) = delete;
 
   template <class F>
-  StaticClass& Static(const char* name, F fn) {
+  StaticClass& Static(const char* name, F fn, Doc doc = {}) {
     AddFunction<1, false>(table_, statics_, name, name, std::move(fn));
+    RecordFunction<std::decay_t<F>, false>("static", name, doc);
     return *this;
   }
   // getter: a callable with no arguments, or a pointer to a variable (then read/write
   // without a setter). setter: a callable taking the new value; omitted: read-only.
   template <class G, class S = std::nullptr_t>
-  StaticClass& StaticProperty(const char* name, G getter, S setter = nullptr) {
+    requires(!detail::DocText<S>)
+  StaticClass& StaticProperty(const char* name, G getter, S setter = nullptr, Doc doc = {}) {
+    using V = typename detail::StaticProp<G, S>::Value;
+    detail::Record(L_, fullName_, "sprop", name, doc,
+                   &detail::RenderRecord<&detail::ValueInfoOf<V>, detail::DocShape::Value>);
     EnsureClassMetatable();
     StackGuard guard(L_);
     staticProps_.Push(L_);
@@ -189,8 +211,14 @@ class StaticClass {
     lua_setfield(L_, -2, name);
     return *this;
   }
+  template <class G>
+  StaticClass& StaticProperty(const char* name, G getter, Doc doc) {
+    return StaticProperty(name, std::move(getter), nullptr, doc);
+  }
   template <class V>
-  StaticClass& Constant(const char* name, const V& value) {
+  StaticClass& Constant(const char* name, const V& value, Doc doc = {}) {
+    detail::Record(L_, fullName_, "constant", name, doc,
+                   &detail::RenderRecord<&detail::ValueInfoOf<V>, detail::DocShape::Value>);
     StackGuard guard(L_);
     table_.Push(L_);
     Lua::Push(L_, value);
@@ -199,7 +227,8 @@ class StaticClass {
   }
   // A hand-written lua_CFunction; it is not run through the trampoline, so it must not
   // let C++ exceptions out nor raise Lua errors with live C++ objects in its frame.
-  StaticClass& Raw(const char* name, lua_CFunction fn);
+  // Its doc needs the whole parameter list and result by hand.
+  StaticClass& Raw(const char* name, lua_CFunction fn, Doc doc = {});
 
   const Table& table() const { return table_; }
   const std::string& fullName() const { return fullName_; }
@@ -235,6 +264,11 @@ class StaticClass {
     lua_setfield(L_, -2, key);
   }
 
+  template <class Fn, bool Method, detail::DocShape Shape = detail::DocShape::Function>
+  void RecordFunction(const char* slot, std::string_view member, Doc doc) {
+    detail::Record(L_, fullName_, slot, member, doc, &detail::RenderRecord<&detail::FunctionInfoOf<Fn, Method>, Shape>);
+  }
+
   // The class table's metatable (static properties, __call), created on first need.
   void EnsureClassMetatable();
   const char* InternName(const char* name);
@@ -265,25 +299,32 @@ class Class : public StaticClass {
   }
 
   template <class F>
-  Class& Static(const char* name, F fn) {
-    StaticClass::Static(name, std::move(fn));
+  Class& Static(const char* name, F fn, Doc doc = {}) {
+    StaticClass::Static(name, std::move(fn), doc);
     return *this;
   }
   template <class G, class S = std::nullptr_t>
-  Class& StaticProperty(const char* name, G getter, S setter = nullptr) {
-    StaticClass::StaticProperty(name, std::move(getter), std::move(setter));
+    requires(!detail::DocText<S>)
+  Class& StaticProperty(const char* name, G getter, S setter = nullptr, Doc doc = {}) {
+    StaticClass::StaticProperty(name, std::move(getter), std::move(setter), doc);
+    return *this;
+  }
+  template <class G>
+  Class& StaticProperty(const char* name, G getter, Doc doc) {
+    StaticClass::StaticProperty(name, std::move(getter), nullptr, doc);
     return *this;
   }
   template <class V>
-  Class& Constant(const char* name, const V& value) {
-    StaticClass::Constant(name, value);
+  Class& Constant(const char* name, const V& value, Doc doc = {}) {
+    StaticClass::Constant(name, value, doc);
     return *this;
   }
 
   // Instance method: a member function, or a callable whose first parameter is the object.
   template <class F>
-  Class& Method(const char* name, F fn) {
+  Class& Method(const char* name, F fn, Doc doc = {}) {
     AddFunction<1, true>(methods_, methodEntries_, name, name, std::move(fn));
+    RecordFunction<std::decay_t<F>, true>("method", name, doc);
     return *this;
   }
 
@@ -291,7 +332,11 @@ class Class : public StaticClass {
   // (which alone gives a read/write field). setter: a member function or a callable
   // taking (object, value); omitted: read-only.
   template <class G, class S = std::nullptr_t>
-  Class& Property(const char* name, G getter, S setter = nullptr) {
+    requires(!detail::DocText<S>)
+  Class& Property(const char* name, G getter, S setter = nullptr, Doc doc = {}) {
+    using V = typename detail::InstanceProp<T, G, S>::Value;
+    detail::Record(L_, fullName_, "property", name, doc,
+                   &detail::RenderRecord<&detail::ValueInfoOf<V>, detail::DocShape::Value>);
     StackGuard guard(L_);
     props_.Push(L_);
     detail::PushProp<detail::InstanceProp<T, G, S>>(L_, InternName(name), std::move(getter), std::move(setter));
@@ -299,17 +344,22 @@ class Class : public StaticClass {
     UseIndexFunction();
     return *this;
   }
+  template <class G>
+  Class& Property(const char* name, G getter, Doc doc) {
+    return Property(name, std::move(getter), nullptr, doc);
+  }
 
   // `ClassName(args...)` makes a new object owned jointly by the scripts and C++.
   template <class... A>
-  Class& Constructor() {
-    return Factory([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
+  Class& Constructor(Doc doc = {}) {
+    return Factory([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); }, doc);
   }
   // Same, through a callable returning the new object (shared_ptr<T>, T or T*).
   template <class F>
-  Class& Factory(F fn) {
+  Class& Factory(F fn, Doc doc = {}) {
     EnsureClassMetatable();
     AddFunction<2, false>(classMeta_, calls_, "__call", shortName_.c_str(), std::move(fn));
+    RecordFunction<std::decay_t<F>, false, detail::DocShape::Constructor>("call", shortName_, doc);
     return *this;
   }
 
@@ -356,6 +406,10 @@ void Class<T, Base>::UseIndexFunction() {
 // naming one of the values are accepted where the enum is expected.
 template <class E>
 void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pair<const char*, E>> values) {
+  detail::EnumFullName<E>() = std::string(fullName);
+  for (auto& [name, value] : values)
+    detail::Record(L, fullName, "enum", name, {},
+                   &detail::RenderRecord<&detail::ValueInfoOf<E>, detail::DocShape::Value>);
   StackGuard guard(L);
   PushNamespace(L, fullName);
   auto& names = EnumNames<E>();
@@ -375,12 +429,14 @@ void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pa
 // Env then runs it later, whatever order the files were initialised in.
 using Binder = void (*)(lua_State* L);
 struct AutoBind {
-  AutoBind(const char* what, Binder binder, const char* after = nullptr);
+  AutoBind(const char* what, Binder binder, const char* after = nullptr,
+           const char* file = __builtin_FILE());
 };
 struct BinderEntry {
   const char* what;
   Binder binder;
   const char* after = nullptr;
+  std::string file;  // where it was declared: the section of its members on the reference page
 };
 std::vector<BinderEntry>& Binders();
 

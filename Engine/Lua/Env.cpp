@@ -263,6 +263,7 @@ Env::Env(Options options) : core_(std::make_shared<EnvCore>()) {
         StackGuard balanced(L, "Engine bindings");
         BindEngine(L);
         BindTasks(L);
+        SetDocSection(L, "");
       }
       // Each binder after the one it names (when that one is linked in at all).
       std::vector<const BinderEntry*> pending;
@@ -281,12 +282,15 @@ Env::Env(Options options) : core_(std::make_shared<EnvCore>()) {
             continue;
           }
           StackGuard balanced(L, b.what);
+          SetDocSection(L, b.file);
           b.binder(L);
           done.emplace_back(b.what);
           it = pending.erase(it);
         }
+        SetDocSection(L, "");
         if (pending.size() == before) throw std::logic_error(std::string("Lua binders wait on each other: ") + pending.front()->what);
       }
+      PublishCalledTables(L);
     }
   } catch (...) {
     Close();

@@ -209,6 +209,7 @@ std::shared_ptr<ScriptTask> StartCoroutine(lua_State* L, int nargs) {
 }
 
 void BindTasks(lua_State* L) {
+  SetDocSection(L);
   StackGuard guard(L);
   lua_newtable(L);  // threads driven by Start (weak keys: a dropped coroutine is not held)
   lua_createtable(L, 0, 1);
@@ -223,7 +224,7 @@ void BindTasks(lua_State* L) {
         t.observed = true;
         if (!t.faulted) return std::nullopt;
         return t.error;
-      })
+      }, "nil or the failure's message")
       .Method("Then", [](std::shared_ptr<ScriptTask> self, Function fn) {
         if (!fn) throw std::runtime_error("bad argument #1 to 'Then' (function expected, got nil)");
         self->observed = true;
@@ -236,13 +237,15 @@ void BindTasks(lua_State* L) {
             Env::ReportUnhandled(S, e);
           }
         });
-      });
+      }, "(fn) -- `fn(task)` once finished (at once if already finished)");
   // GetResult raises the task's own error, so it is written against the C API directly.
   PushClassMetatable(L, ClassOf<ScriptTask>());
   lua_getfield(L, -1, "__methods");
   lua_pushcfunction(L, TaskGetResult);
   lua_setfield(L, -2, "GetResult");
   lua_pop(L, 2);
+  DocumentRaw(L, "Engine.Async.Task", "method", "GetResult",
+              "(): any -- the result; raises the task's error, or an error if it has not finished");
 
   StaticClass(L, "Engine.Async")
       .Static("Start",
@@ -252,13 +255,19 @@ void BindTasks(lua_State* L) {
                 int n = lua_gettop(S);
                 for (int i = 1; i <= n; ++i) lua_pushvalue(S, i);
                 return StartCoroutine(S, n - 1);
-              })
-      .Static("Delay", [](double seconds) { return DelayTask(seconds); })
-      .Static("NextFrame", [] { return NextFrameTask(); })
-      .Static("IsTask", [](lua_State* S) { return BoxAt(S, 1) && CastBox(BoxAt(S, 1), ClassOf<ScriptTask>()); });
+              },
+          "(fn, ...) -- runs `fn(...)` as a frame-stepped coroutine; returns its task (result: fn's first result)")
+      .Static("Delay", [](double seconds) { return DelayTask(seconds); },
+          "(seconds) -- a task finished after that much scaled frame time")
+      .Static("NextFrame", [] { return NextFrameTask(); }, "a task finished at the next frame's update point")
+      .Static("IsTask", [](lua_State* S) { return BoxAt(S, 1) && CastBox(BoxAt(S, 1), ClassOf<ScriptTask>()); },
+          "(value) -- whether the value is a task object");
 
   if (luaL_loadbufferx(L, kAwaitSource, sizeof kAwaitSource - 1, "=await", "t") != LUA_OK)
     throw PopError(L, LUA_ERRSYNTAX);
+  DocumentRaw(L, "(global)", "function", "await",
+              "(task: Engine.Async.Task): any -- inside a coroutine started by `Engine.Async.Start`: waits for the "
+              "task, returns its result or raises its error");
   lua_pushlightuserdata(L, &kAwaitMarker);
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kDrivenKey);
   lua_pushcfunction(L, IsTask);

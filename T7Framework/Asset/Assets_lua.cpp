@@ -32,18 +32,18 @@ void BindTable(lua_State* L, const std::string& name) {
   Engine::Lua::StaticClass(L, name)
       .Static("Init", &Table::Init)
       .Static("IsValid", &Table::IsValid)
-      .StaticProperty("Count", [] { return Table::Count(); })
+      .StaticProperty("Count", [] { return Table::Count(); }, "0 before `Init` or without the file")
       .Static("TryGetByKey",
               [](std::int32_t key) {
                 Row row;
                 bool found = Table::TryGetByKey(key, row);
                 return std::make_tuple(found, row);
-              })
+              }, "(id) -- two results: found, row")
       .Static("TryGetByIndex", [](int index) {
         Row row;
         bool found = Table::TryGetByIndex(index, row);
         return std::make_tuple(found, row);
-      });
+      }, "(i) -- two results: found, row");
 }
 
 void BindAssets(lua_State* L) {
@@ -55,64 +55,85 @@ void BindAssets(lua_State* L) {
       .Property("Bundle", [](Info& i) { return i.Bundle; });
 
   Class<Assets>(L, "T7Framework.Asset.Assets")
-      .StaticProperty("Instance", [] { return &Assets::Instance(); })
-      .Method("Init", &Assets::Init)
-      .Method("LoadBundle", &Assets::LoadBundle)
-      .Method("LoadBundleAsync", &Assets::LoadBundleAsync)
-      .Method("LoadBundleWithoutDependencies", &Assets::LoadBundleWithoutDependencies)
-      .Method("LoadBundleWithoutDependenciesAsync", &Assets::LoadBundleWithoutDependenciesAsync)
-      .Method("GetDependencies", [](Assets& a, const std::string& b) { return a.GetDependencies(b); })
-      .Method("Get", [](Assets& a, const std::string& fullName) { return AnyAsset{a.Get(fullName)}; })
-      .Method("Get", [](Assets& a, const std::string& b, const std::string& n) { return AnyAsset{a.Get(b, n)}; })
+      .StaticProperty("Instance", [] { return &Assets::Instance(); }, "the one loader")
+      .Method("Init", &Assets::Init, "opens the dependency manifest (bundle mode only)")
+      .Method("LoadBundle", &Assets::LoadBundle,
+          "(bundle) -- opens the bundle and its dependencies (one reference each); an error when it could not be "
+          "opened")
+      .Method("LoadBundleAsync", &Assets::LoadBundleAsync,
+          "(bundle) -- the same over frames; the task gives nil when it could not be opened")
+      .Method("LoadBundleWithoutDependencies", &Assets::LoadBundleWithoutDependencies,
+          "(bundle) -- opens the bundle alone (one reference)")
+      .Method("LoadBundleWithoutDependenciesAsync", &Assets::LoadBundleWithoutDependenciesAsync,
+          "(bundle) -- the same over frames; the task gives nil when it could not be opened")
+      .Method("GetDependencies", [](Assets& a, const std::string& b) { return a.GetDependencies(b); },
+          "(bundle) -- the bundles it depends on, from the dependency manifest")
+      .Method("Get", [](Assets& a, const std::string& fullName) { return AnyAsset{a.Get(fullName)}; },
+          "(fullName) -- \"dir/.../asset\": opens the bundle \"dir/...\" (lower-cased) if needed; the asset or nil; an "
+          "error when the bundle could not be opened")
+      .Method("Get", [](Assets& a, const std::string& b, const std::string& n) { return AnyAsset{a.Get(b, n)}; },
+          "(bundle, asset) -- the asset of an open bundle, or nil")
       .Method("GetTyped",
               [](Assets& a, const std::string& fullName, const std::string& type) {
                 return AnyAsset{a.GetTyped(fullName, Assets::TypeNamed(type))};
-              })
+              }, "(fullName, type) -- `Get`, but nil for an asset of another class (`type`: \"TextAsset\", ...)")
       .Method("GetTyped",
               [](Assets& a, const std::string& b, const std::string& n, const std::string& type) {
                 return AnyAsset{a.GetTyped(b, n, Assets::TypeNamed(type))};
-              })
-      .Method("GetAsync", [](Assets& a, const std::string& fullName) { return Wrap(a.GetAsync(fullName)); })
+              }, "(bundle, asset, type) -- the same within an open bundle")
+      .Method("GetAsync", [](Assets& a, const std::string& fullName) { return Wrap(a.GetAsync(fullName)); },
+          "(fullName) -- `Get` over frames: the task gives the asset or nil")
       .Method("GetAsync",
               [](Assets& a, const std::string& fullName, std::function<void(AnyAsset)> onLoaded) {
                 a.GetAsync(fullName, [onLoaded](AssetPtr found) { onLoaded(AnyAsset{found}); });
-              })
+              }, "(fullName, fn) -- calls `fn(asset)` once loaded, only with a found asset")
       .Method("GetAsyncTyped",
               [](Assets& a, const std::string& fullName, const std::string& type) {
                 return Wrap(a.GetAsyncTyped(fullName, Assets::TypeNamed(type)));
-              })
-      .Method("Contains", &Assets::Contains)
+              }, "(fullName, type) -- `GetTyped` over frames")
+      .Method("Contains", &Assets::Contains, "(bundle, asset) -- whether the asset is in the open bundle's cache")
       .Method("CacheAsset",
               [](Assets& a, const std::string& b, const std::string& n, AnyAsset asset) {
                 a.CacheAsset(b, n, asset.asset);
-              })
-      .Method("UnloadBundle", &Assets::UnloadBundle)
-      .Method("UnloadBundleWithoutDependencies", &Assets::UnloadBundleWithoutDependencies)
-      .Method("UnloadBundleAsync", &Assets::UnloadBundleAsync)
-      .Method("UnloadAllBundles", &Assets::UnloadAllBundles);
+              }, "(bundle, asset, a) -- puts an asset into the open bundle's cache")
+      .Method("UnloadBundle", &Assets::UnloadBundle,
+          "(bundle, all) -- lets go of one reference on the bundle and its dependencies; `all`: destroy the objects "
+          "loaded from those that close")
+      .Method("UnloadBundleWithoutDependencies", &Assets::UnloadBundleWithoutDependencies,
+          "(bundle, all) -- lets go of one reference on the bundle alone")
+      .Method("UnloadBundleAsync", &Assets::UnloadBundleAsync,
+          "(bundle, all) -- `UnloadBundle` over frames: one dependency per frame, then the bundle")
+      .Method("UnloadAllBundles", &Assets::UnloadAllBundles, "(all) -- closes every bundle");
 
   Engine::Lua::StaticClass(L, "T7Framework.Asset.AssetBundleUtil")
-      .Static("ToLow", [](const std::string& text) { return AssetBundleUtil::ToLow(text); })
-      .Static("ToPath", &AssetBundleUtil::ToPath)
-      .Static("CalculateCRC32", [](const Engine::Lua::Bytes& bytes) { return AssetBundleUtil::CalculateCRC32(bytes); });
+      .Static("ToLow", [](const std::string& text) { return AssetBundleUtil::ToLow(text); },
+          "(text) -- lower-cased (remembered per distinct text)")
+      .Static("ToPath", &AssetBundleUtil::ToPath,
+          "(bundle) -- the file to open: the downloaded copy when there is one, else the packaged one; an error for "
+          "a name leading outside the data directories")
+      .Static("CalculateCRC32", [](const Engine::Lua::Bytes& bytes) { return AssetBundleUtil::CalculateCRC32(bytes); },
+          "(bytes) -- the CRC-32 of the bytes");
 
   Class<AssetInfo>(L, "T7Framework.Asset.AssetInfo")
       .Constructor<std::string, std::string, std::string>()
-      .Constructor<std::string, std::string>()
+      .Constructor<std::string, std::string>("(bundle, asset)")
       .Property("assetBundleName", &AssetInfo::assetBundleName)
       .Property("name", &AssetInfo::name)
       .Property("path", &AssetInfo::path);
 
   Class<PreloadAtlasPackage>(L, "T7Framework.Asset.PreloadAtlasPackage")
-      .Property("Id", [](PreloadAtlasPackage& r) { return r.Id(); })
-      .Property("PackageName", [](PreloadAtlasPackage& r) { return Text(r.PackageName()); })
-      .Method("GetPackageNameBytes", [](PreloadAtlasPackage& r) { return Text(r.PackageName()); })
-      .Method("GetPackageNameArray", [](PreloadAtlasPackage& r) { return r.GetPackageNameArray(); });
+      .Property("Id", [](PreloadAtlasPackage& r) { return r.Id(); }, "`PackageName` nil when absent")
+      .Property("PackageName", [](PreloadAtlasPackage& r) { return Text(r.PackageName()); },
+          "`PackageName` nil when absent")
+      .Method("GetPackageNameBytes", [](PreloadAtlasPackage& r) { return Text(r.PackageName()); },
+          "the name's bytes as a string, or nil")
+      .Method("GetPackageNameArray", [](PreloadAtlasPackage& r) { return r.GetPackageNameArray(); },
+          "the name's bytes as a string, or nil");
   BindTable<PreloadAtlasPackageConfig>(L, "T7Framework.Asset.PreloadAtlasPackageConfig");
 
   Class<SpriteIdToURL>(L, "T7Framework.Asset.SpriteIdToURL")
-      .Property("Id", [](SpriteIdToURL& r) { return r.Id(); })
-      .Property("Url", [](SpriteIdToURL& r) { return Text(r.Url()); })
+      .Property("Id", [](SpriteIdToURL& r) { return r.Id(); }, "`Url` nil when absent")
+      .Property("Url", [](SpriteIdToURL& r) { return Text(r.Url()); }, "`Url` nil when absent")
       .Method("GetUrlBytes", [](SpriteIdToURL& r) { return Text(r.Url()); })
       .Method("GetUrlArray", [](SpriteIdToURL& r) { return r.GetUrlArray(); });
   BindTable<SpriteIdToURLConfig>(L, "T7Framework.Asset.SpriteIdToURLConfig");

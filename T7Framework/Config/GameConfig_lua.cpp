@@ -33,23 +33,30 @@ void BindGameConfig(lua_State* L) {
   BindEnum<EnumLanguage>(L);
 
   Engine::Lua::StaticClass(L, "T7Framework.GameConfig")
-      .StaticProperty("DefaultLanguage", &GameConfig::DefaultLanguage)
-      .StaticProperty("DefaultVoiceLanguage", &GameConfig::DefaultVoiceLanguage)
-      .StaticProperty("ChannelId", &GameConfig::ChannelId)
-      .StaticProperty("GameId", &GameConfig::GameId)
-      .StaticProperty("Version", &GameConfig::Version)
-      .StaticProperty("BuildType", &GameConfig::BuildType)
-      .StaticProperty("RuntimeEnvironment", &GameConfig::RuntimeEnvironment)
-      .StaticProperty("AssetLoadMode", &GameConfig::AssetLoadMode)
+      .StaticProperty("DefaultLanguage", &GameConfig::DefaultLanguage,
+          "the language before the player picks one, from entrance.json")
+      .StaticProperty("DefaultVoiceLanguage", &GameConfig::DefaultVoiceLanguage,
+          "the voice language before the player picks one, from entrance.json")
+      .StaticProperty("ChannelId", &GameConfig::ChannelId,
+          "the distribution channel, from entrance.json; part of the client configuration's CDN path")
+      .StaticProperty("GameId", &GameConfig::GameId, "from entrance.json")
+      .StaticProperty("Version", &GameConfig::Version, "the configured version text, from entrance.json")
+      .StaticProperty("BuildType", &GameConfig::BuildType,
+          "from entrance.json; step traces go to the SDK only in release builds on phones")
+      .StaticProperty("RuntimeEnvironment", &GameConfig::RuntimeEnvironment, "from entrance.json")
+      .StaticProperty("AssetLoadMode", &GameConfig::AssetLoadMode, "bundles or loose local files, from entrance.json")
       .StaticProperty(
           "PHPUrls", [] { return ToArray(GameConfig::PHPUrls); },
-          [](std::optional<std::vector<std::string>> v) { GameConfig::PHPUrls = FromArray(std::move(v)); })
+          [](std::optional<std::vector<std::string>> v) { GameConfig::PHPUrls = FromArray(std::move(v)); },
+          "the web-service front ends (host[:port], no scheme) the directory documents come from; from entrance.json")
       .StaticProperty(
           "Ports", [] { return ToArray(GameConfig::Ports); },
-          [](std::optional<std::vector<std::string>> v) { GameConfig::Ports = FromArray(std::move(v)); })
+          [](std::optional<std::vector<std::string>> v) { GameConfig::Ports = FromArray(std::move(v)); },
+          "set by scripts only")
       .StaticProperty(
           "APIUrls", [] { return ToArray(GameConfig::APIUrls); },
-          [](std::optional<std::vector<std::string>> v) { GameConfig::APIUrls = FromArray(std::move(v)); });
+          [](std::optional<std::vector<std::string>> v) { GameConfig::APIUrls = FromArray(std::move(v)); },
+          "the API hosts (the first is the API base), from entrance.json");
 }
 
 const Engine::Lua::AutoBind g_bind("GameConfig", &BindGameConfig);

@@ -18,8 +18,11 @@ void BindMonoLoops(lua_State* L) {
                 if (target->IsDestroyed()) throw std::runtime_error("MonoLoops.Attach: the GameObject was destroyed");
                 auto* c = target->AddComponent<MonoLoops>();
                 return std::static_pointer_cast<MonoLoops>(c->shared_from_this());
-              })
-      .Property("bound", [](MonoLoops& m) { return m.loops != nullptr; });
+              },
+          "(go?) -- adds the frame-loop component to `go` (or to a new object \"MonoLoops\"), which binds the "
+          "global table \"loops\" now and only now; its object survives scene changes")
+      .Property("bound", [](MonoLoops& m) { return m.loops != nullptr; },
+          "whether \"loops\" was a table when it was attached");
 }
 
 const Engine::Lua::AutoBind g_bind("MonoLoops", &BindMonoLoops);

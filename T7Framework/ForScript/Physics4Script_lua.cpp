@@ -15,7 +15,9 @@ void BindPhysics4Script(lua_State* L) {
         Engine::RaycastHit hit;
         bool found = Physics4Script::Raycast(ray, distance, hit, mask);
         return std::make_tuple(found, found ? std::optional<Engine::RaycastHit>(hit) : std::nullopt);
-      });
+      },
+          "(ray, distance, mask) -- returns `hit, hitInfo`: whether a collider on a layer of `mask` lies within "
+          "`distance` (an integer), and the nearest `Engine.RaycastHit` (nil without a hit)");
 }
 
 const Engine::Lua::AutoBind g_bind("Physics4Script", &BindPhysics4Script);

@@ -22,6 +22,20 @@ std::shared_ptr<I> BindAs(const Engine::Lua::Env& env, const char* global, const
 enum class LoopsFn { Update, LateUpdate, FixedUpdate, OnApplicationPause, OnApplicationQuit, OnApplicationFocus };
 constexpr const char* kLoopsNames[] = {"Update",           "LateUpdate",        "FixedUpdate",
                                        "OnApplicationPause", "OnApplicationQuit", "OnApplicationFocus"};
+constexpr Engine::Lua::CalledFunction kLoopsDoc[] = {
+    {"Update", "()", "every frame, at the update point"},
+    {"LateUpdate", "()", "every frame, after the updates"},
+    {"FixedUpdate", "()", "at each fixed time step (`Engine.Time.fixedDeltaTime`)"},
+    {"OnApplicationPause", "(paused: boolean)", "the application was paused or resumed"},
+    {"OnApplicationQuit", "()", "once, as the application quits (the server connections are closed first)"},
+    {"OnApplicationFocus", "(hasFocus: boolean)", "the window gained or lost the focus"},
+};
+static_assert(Engine::Lua::SameNames(kLoopsNames, kLoopsDoc));
+const Engine::Lua::CalledTable g_loopsDoc(
+    kLoopsGlobal,
+    "The frame loop's calls into the scripts. Looked up once, when `T7Framework.ForScript.MonoLoops.Attach` adds the "
+    "frame-loop component; a table set later is not seen.",
+    kLoopsDoc);
 
 class LoopsBridge final : public ILoops {
  public:
@@ -39,6 +53,13 @@ class LoopsBridge final : public ILoops {
 
 enum class LuaLanguageFn { Replace };
 constexpr const char* kLuaLanguageNames[] = {"Replace"};
+constexpr Engine::Lua::CalledFunction kLuaLanguageDoc[] = {
+    {"Replace", "(text: string): string", "a language text holding \"[[\" markers, before it is shown: returns the text to show"},
+};
+static_assert(Engine::Lua::SameNames(kLuaLanguageNames, kLuaLanguageDoc));
+const Engine::Lua::CalledTable g_languageDoc(
+    kLuaLanguageGlobal, "Fills the markers of language texts. Looked up by `T7Framework.ForScreen.Language.RegLuaLanguage()`.",
+    kLuaLanguageDoc);
 
 class LuaLanguageBridge final : public ILuaLanguage {
  public:
@@ -53,6 +74,23 @@ enum class BinderFn { Bind, OnConstruct, OnDispose, OnInit, OnGet, OnRest, OnScr
 constexpr const char* kBinderNames[] = {"Bind",  "OnConstruct", "OnDispose",
                                         "OnInit", "OnGet",       "OnRest",
                                         "OnScreenObjectSetupAfterAdd"};
+constexpr Engine::Lua::CalledFunction kBinderDoc[] = {
+    {"Bind", "(packageName: string, componentName: string, component: Engine.UI.UIComponent): table?",
+     "a UI component of a package item is being made: the script object to bind to it, or nil (then "
+     "\"extensionBinder\" is asked)"},
+    {"OnConstruct", "(obj: Engine.UI.UIObject)", "a bound component was constructed"},
+    {"OnDispose", "(obj: Engine.UI.UIObject)", "a bound component is being disposed"},
+    {"OnInit", "(obj: Engine.UI.UIObject)", "an object pool made the object"},
+    {"OnGet", "(obj: Engine.UI.UIObject)", "an object pool handed the object out"},
+    {"OnRest", "(obj: Engine.UI.UIObject)", "the object went back to its pool"},
+    {"OnScreenObjectSetupAfterAdd", "(obj: Engine.UI.UIObject)", "an object was set up after being added to a screen"},
+};
+static_assert(Engine::Lua::SameNames(kBinderNames, kBinderDoc));
+const Engine::Lua::CalledTable g_binderDoc(
+    kScreenBinderGlobal,
+    "Binds script objects to UI components. Looked up by `T7Framework.ForScreen.T7ScreenUtility.Init()`; components "
+    "are bound only while both it and \"extensionBinder\" are there.",
+    kBinderDoc);
 
 class ScreenBinderBridge final : public IScreenComponentBindLua {
  public:
@@ -76,6 +114,16 @@ class ScreenBinderBridge final : public IScreenComponentBindLua {
 
 enum class ExtensionFn { Bind, RegisterExtensionTypes, GetExtensionParams };
 constexpr const char* kExtensionNames[] = {"Bind", "RegisterExtensionTypes", "GetExtensionParams"};
+constexpr Engine::Lua::CalledFunction kExtensionDoc[] = {
+    {"Bind", "(componentUrl: string, component: Engine.UI.UIComponent): table?",
+     "asked when \"screenbinder\" gave nothing: `componentUrl` is the package id then the item id"},
+    {"RegisterExtensionTypes", "()", "once, when the table is looked up"},
+    {"GetExtensionParams", "(componentUrl: string): string", "the parameters of an extension component"},
+};
+static_assert(Engine::Lua::SameNames(kExtensionNames, kExtensionDoc));
+const Engine::Lua::CalledTable g_extensionDoc(
+    kExtensionBinderGlobal, "The fallback binder of UI components. Looked up by `T7Framework.ForScreen.T7ScreenUtility.Init()`.",
+    kExtensionDoc);
 
 class ExtensionBinderBridge final : public IScreenComponentExtensionBindLua {
  public:
@@ -119,6 +167,12 @@ class PathPointSequenceBridge final : public IPathPointSequence {
  private:
   Bridge<PathFn> b_;
 };
+
+const Engine::Lua::CalledTable g_sdkDoc(
+    kSDKGlobal,
+    "The native SDK's messages. Looked up at each message until the scripts have defined it (again after a new "
+    "environment).",
+    kSDKMsgDoc);
 
 }  // namespace
 

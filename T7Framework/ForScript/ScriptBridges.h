@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Engine/Lua/Bridge.h"
+#include "Engine/Lua/Doc.h"
 #include "T7Framework/ScriptContracts/ScriptInterfaces.h"
 
 namespace T7Framework::ForScript {
@@ -25,6 +26,12 @@ std::shared_ptr<IPathPointSequence> BindPathPointSequence(Engine::Lua::Table tab
 
 enum class SDKMsgFn { OnZQSDKMsg };
 inline constexpr const char* kSDKMsgNames[] = {"OnZQSDKMsg"};
+inline constexpr Engine::Lua::CalledFunction kSDKMsgDoc[] = {
+    {"OnZQSDKMsg", "(msg: ZQSDK_Package.ZQSDK_SDKMsg)",
+     "a message from the native SDK (`mainOrder`, `subOrder`, `msg`); an error in it is logged and the next "
+     "message still arrives"},
+};
+static_assert(Engine::Lua::SameNames(kSDKMsgNames, kSDKMsgDoc));
 
 template <class Msg>
 class SDKMsgBridge final : public ISDKMsg<Msg> {

@@ -37,13 +37,15 @@ Ref ReadObjValue(const std::any& value) {
 
 void BindJobRequest(lua_State* L) {
   Engine::Lua::Class<JobRequest>(L, "T7Framework.Utils.JobRequest")
-      .Constructor<>()
+      .Constructor<>("a job for the scripts to fill and complete")
       .Property(
           "OnComplete", [](JobRequest& j) { return ReadCallback(j.OnComplete); },
-          [](JobRequest& j, Function fn) { j.OnComplete = WriteCallback(std::move(fn)); })
+          [](JobRequest& j, Function fn) { j.OnComplete = WriteCallback(std::move(fn)); },
+          "a function or nil; reads back the function set")
       .Property(
           "OnCheck", [](JobRequest& j) { return ReadCallback(j.OnCheck); },
-          [](JobRequest& j, Function fn) { j.OnCheck = WriteCallback(std::move(fn)); })
+          [](JobRequest& j, Function fn) { j.OnCheck = WriteCallback(std::move(fn)); },
+          "a function or nil; reads back the function set")
       .Property(
           "ObjValue", [](JobRequest& j) { return ReadObjValue(j.ObjValue); },
           [](JobRequest& j, Ref v) {
@@ -51,21 +53,22 @@ void BindJobRequest(lua_State* L) {
               j.ObjValue.reset();
             else
               j.ObjValue = std::move(v);
-          })
-      .Property("Progress", &JobRequest::Progress)
-      .Property("IsDone", &JobRequest::IsDone)
-      .Property("IsSuccess", &JobRequest::IsSuccess)
-      .Property("Error", &JobRequest::Error)
-      .Property("IntValue", &JobRequest::IntValue)
-      .Property("StringValue", &JobRequest::StringValue)
-      .Property("FloatValue", &JobRequest::FloatValue)
-      .Method("Done", &JobRequest::Done)
-      .Method("CheckLogic", &JobRequest::CheckLogic)
-      .Method("Rest", &JobRequest::Rest);
+          }, "any value the script stores; reads it back as it was (nil when unset)")
+      .Property("Progress", &JobRequest::Progress, "0..1, as the scripts set it")
+      .Property("IsDone", &JobRequest::IsDone, "set by Done")
+      .Property("IsSuccess", &JobRequest::IsSuccess, "set by Done")
+      .Property("Error", &JobRequest::Error, "why it failed")
+      .Property("IntValue", &JobRequest::IntValue, "a result slot for the scripts")
+      .Property("StringValue", &JobRequest::StringValue, "a result slot for the scripts")
+      .Property("FloatValue", &JobRequest::FloatValue, "a result slot for the scripts")
+      .Method("Done", &JobRequest::Done, "(success) -- sets IsDone and IsSuccess, then calls OnComplete")
+      .Method("CheckLogic", &JobRequest::CheckLogic, "runs its OnCheck")
+      .Method("Rest", &JobRequest::Rest, "clears everything but IntValue, StringValue and FloatValue");
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.AsyncManager")
-      .Static("AddJob", [](std::shared_ptr<JobRequest> job) { AsyncManager::Instance().AddJob(std::move(job)); })
-      .Static("Tick", [] { AsyncManager::Instance().Tick(); });
+      .Static("AddJob", [](std::shared_ptr<JobRequest> job) { AsyncManager::Instance().AddJob(std::move(job)); },
+          "(job) -- polls the job once per frame (its OnCheck) until it is done")
+      .Static("Tick", [] { AsyncManager::Instance().Tick(); }, "one round of polling (the frame loop runs it)");
 }
 
 const Engine::Lua::AutoBind g_bind("JobRequest", &BindJobRequest);

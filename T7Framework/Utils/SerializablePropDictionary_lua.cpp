@@ -56,37 +56,41 @@ void BindSerializablePropDictionary(lua_State* L) {
 
   Engine::Lua::Class<Color32>(L, "T7Framework.Utils.Color32")
       .Factory([](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) { return Color32{r, g, b, a}; })
-      .Property("r", &Color32::r)
-      .Property("g", &Color32::g)
-      .Property("b", &Color32::b)
-      .Property("a", &Color32::a);
+      .Property("r", &Color32::r, "0..255")
+      .Property("g", &Color32::g, "0..255")
+      .Property("b", &Color32::b, "0..255")
+      .Property("a", &Color32::a, "0..255 (255: opaque)");
 
   Engine::Lua::Class<Property>(L, "T7Framework.Utils.Property")
       .Constructor<>()
-      .Property("Key", &Property::Key)
-      .Property("Type", &Property::Type)
-      .Property("ColorValue", &Property::ColorValue)
-      .Property("NumberValue", &Property::NumberValue)
-      .Property("TextValue", &Property::TextValue);
+      .Property("Key", &Property::Key, "the key it is stored under")
+      .Property("Type", &Property::Type, "which of the values holds")
+      .Property("ColorValue", &Property::ColorValue, "the value of a colour property")
+      .Property("NumberValue", &Property::NumberValue, "the value of a number property")
+      .Property("TextValue", &Property::TextValue, "the value of a text property");
 
   using D = SerializablePropDictionary;
   Engine::Lua::Class<D>(L, "T7Framework.Utils.SerializablePropDictionary")
       .Constructor<>()
-      .Property("keys", &D::keys)
-      .Property("properties", &D::properties)
-      .Method("Get", [](D& d, const std::string& key) { return d.Get(key); })
-      .Method("Set", [](D& d, const std::string& key, D::PropertyPtr value) { d.Set(key, std::move(value)); })
-      .Method("Add", [](D& d, const std::string& key, D::PropertyPtr value) { d.Add(key, std::move(value)); })
-      .Method("Remove", &D::Remove)
-      .Method("Clear", &D::Clear)
-      .Method("Count", &D::Count)
+      .Property("keys", &D::keys, "the keys, in list order (a table, read and written whole)")
+      .Property("properties", &D::properties, "the properties, in the same order (read and written whole)")
+      .Method("Get", [](D& d, const std::string& key) { return d.Get(key); }, "(key) -- the key's property, or nil")
+      .Method("Set", [](D& d, const std::string& key, D::PropertyPtr value) { d.Set(key, std::move(value)); },
+          "(key, value) -- replaces the key's property or adds the key; the property carries the key")
+      .Method("Add", [](D& d, const std::string& key, D::PropertyPtr value) { d.Add(key, std::move(value)); },
+          "(key, value) -- appends the key and the property")
+      .Method("Remove", &D::Remove, "(key) -- both entries of the key; a missing key changes nothing")
+      .Method("Clear", &D::Clear, "removes every entry")
+      .Method("Count", &D::Count, "the number of keys")
       .Method("GetEnumerator",
-              [](D& d) { return std::make_shared<PropertyEnumerator>(std::vector<D::PropertyPtr>(d.begin(), d.end())); });
+              [](D& d) { return std::make_shared<PropertyEnumerator>(std::vector<D::PropertyPtr>(d.begin(), d.end())); },
+          "a `SerializablePropDictionary.Enumerator` over the properties in list order, as they are now");
 
   Engine::Lua::Class<PropertyEnumerator>(L, "T7Framework.Utils.SerializablePropDictionary.Enumerator")
-      .Property("Current", &PropertyEnumerator::Current)
-      .Method("MoveNext", &PropertyEnumerator::MoveNext)
-      .Method("Reset", &PropertyEnumerator::Reset);
+      .Property("Current", &PropertyEnumerator::Current,
+          "the property stepped to, or nil before the first step and past the last")
+      .Method("MoveNext", &PropertyEnumerator::MoveNext, "steps to the next property; false past the last")
+      .Method("Reset", &PropertyEnumerator::Reset, "back to before the first");
 }
 
 namespace {

@@ -22,12 +22,13 @@ namespace {
 using Engine::Lua::FormatArgsFrom;
 
 template <bool (*Test)(char16_t)>
-void AddLetterTest(Engine::Lua::StaticClass& c, const char* name) {
-  c.Static(name, [](std::int64_t unit) { return unit >= 0 && unit <= 0xFFFF && Test(static_cast<char16_t>(unit)); });
+void AddLetterTest(Engine::Lua::StaticClass& c, const char* name, Engine::Lua::Doc doc) {
+  c.Static(name, [](std::int64_t unit) { return unit >= 0 && unit <= 0xFFFF && Test(static_cast<char16_t>(unit)); },
+           "(unit)");
   c.Static(name, [](std::string_view text) {
     auto units = StringUtility::Utf8ToUtf16(text);
     return !units.empty() && Test(units[0]);
-  });
+  }, doc);
 }
 
 // Whether the box holds a T that was destroyed. Scripts share scene objects, so a destroyed
@@ -87,27 +88,46 @@ std::shared_ptr<Engine::Lua::ScriptTask> AsyncOperationToScriptTask(std::shared_
 void BindStringUtility(lua_State* L) {
   using S = StringUtility;
   Engine::Lua::StaticClass s(L, "T7Framework.Utils.StringUtility");
-  s.Static("Contact", [](lua_State* st) { return S::Contact(FormatArgsFrom(st, 1)); })
+  s.Static("Contact", [](lua_State* st) { return S::Contact(FormatArgsFrom(st, 1)); },
+           "(...) -- the texts of the non-nil arguments, joined with nothing between them")
       .Static("Format",
-              [](const std::string& content, lua_State* st) { return S::Format(content, FormatArgsFrom(st, 2)); })
-      .Static("FirstUpper", [](std::string_view text) { return S::FirstUpper(text); })
-      .Static("UnicodeToString", [](std::string_view text) { return S::UnicodeToString(text); })
-      .Static("ToMD5x2", [](std::string_view text) { return S::ToMD5x2(text); })
-      .Static("FormatNumberWithSuffix", &S::FormatNumberWithSuffix);
-  AddLetterTest<&S::IsRu>(s, "IsRu");
-  AddLetterTest<&S::IsLa>(s, "IsLa");
-  AddLetterTest<&S::IsDe>(s, "IsDe");
-  AddLetterTest<&S::IsFr>(s, "IsFr");
-  AddLetterTest<&S::IsIt>(s, "IsIt");
-  AddLetterTest<&S::IsEs>(s, "IsEs");
-  AddLetterTest<&S::IsPt>(s, "IsPt");
-  AddLetterTest<&S::IsPl>(s, "IsPl");
-  AddLetterTest<&S::IsRo>(s, "IsRo");
-  AddLetterTest<&S::IsTr>(s, "IsTr");
+              [](const std::string& content, lua_State* st) { return S::Format(content, FormatArgsFrom(st, 2)); },
+              "(content, ...) -- the composite format (\"{0}\", \"{1:F2}\") over the arguments; a bad format is an "
+              "error")
+      .Static("FirstUpper", [](std::string_view text) { return S::FirstUpper(text); },
+              "(text) -- the first character upper-cased (full Unicode case mapping)")
+      .Static("UnicodeToString", [](std::string_view text) { return S::UnicodeToString(text); },
+              "(text) -- \"\\u4F60\\u597D\" escapes decoded (then percent sequences); a short escape is an error")
+      .Static("ToMD5x2", [](std::string_view text) { return S::ToMD5x2(text); },
+              "(text) -- MD5 of the UTF-8 bytes, 32 lower-case hex digits")
+      .Static("FormatNumberWithSuffix", &S::FormatNumberWithSuffix,
+              "(number) -- 999 \"999\", 1500 \"1.5K\", 1999 \"2.00K\", 2000000 \"2M\"; up to \"T\"");
+  AddLetterTest<&S::IsRu>(s, "IsRu",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is Cyrillic (U+0400..U+052F)");
+  AddLetterTest<&S::IsLa>(s, "IsLa",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is ASCII or extended Latin");
+  AddLetterTest<&S::IsDe>(s, "IsDe",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a German letter beyond ASCII");
+  AddLetterTest<&S::IsFr>(s, "IsFr",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a French letter beyond ASCII");
+  AddLetterTest<&S::IsIt>(s, "IsIt",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is an Italian letter beyond ASCII");
+  AddLetterTest<&S::IsEs>(s, "IsEs",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a Spanish letter beyond ASCII");
+  AddLetterTest<&S::IsPt>(s, "IsPt",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a Portuguese letter beyond ASCII");
+  AddLetterTest<&S::IsPl>(s, "IsPl",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a Polish letter beyond ASCII");
+  AddLetterTest<&S::IsRo>(s, "IsRo",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a Romanian letter beyond ASCII");
+  AddLetterTest<&S::IsTr>(s, "IsTr",
+                 "(text) -- whether the first character (or a UTF-16 code unit) is a Turkish letter beyond ASCII");
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.RegexUtility")
-      .Static("GetColorsInUBB", [](std::optional<std::string> input) { return RegexUtility::GetColorsInUBB(input.value_or("")); })
-      .Static("IsSpecialChar", [](std::string_view text) { return RegexUtility::IsSpecialChar(text); });
+      .Static("GetColorsInUBB", [](std::optional<std::string> input) { return RegexUtility::GetColorsInUBB(input.value_or("")); },
+              "(text?) -- every \"#\" with its hex digits, in order (\"[color=#FF0000]\" gives \"#FF0000\")")
+      .Static("IsSpecialChar", [](std::string_view text) { return RegexUtility::IsSpecialChar(text); },
+              "(text) -- whether it holds a space, ASCII punctuation (not \\ or |) or a full-width mark of that kind");
 
   Engine::Lua::Enum<DateTimeKind>(L, "T7Framework.Utils.DateTimeKind",
                                   {{"Unspecified", DateTimeKind::Unspecified},
@@ -125,38 +145,54 @@ void BindStringUtility(lua_State* L) {
 
   using G = GameUtilCS;
   Engine::Lua::StaticClass(L, "T7Framework.Utils.GameUtilCS")
-      .Static("BitOr", &G::BitOr)
-      .Static("BitAnd", &G::BitAnd)
-      .Static("BitXOr", &G::BitXOr)
-      .Static("BitMove", &G::BitMove)
-      .Static("GetDateTime", &G::GetDateTime)
-      .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp)
-      .Static("ViewportToWorldPoint", [](Engine::Camera* camera, Engine::Vector3 v) { return G::ViewportToWorldPoint(camera, v); })
-      .Static("InvalidateBatchingState", [](Engine::UI::UIObject* o) { G::InvalidateBatchingState(o); });
+      .Static("BitOr", &G::BitOr, "(a, b) -- as 32-bit integers")
+      .Static("BitAnd", &G::BitAnd, "(a, b) -- as 32-bit integers")
+      .Static("BitXOr", &G::BitXOr, "(a, b) -- as 32-bit integers")
+      .Static("BitMove", &G::BitMove,
+          "(n, bits) -- bits > 0: arithmetic right shift; otherwise left shift by -bits; mod 32")
+      .Static("GetDateTime", &G::GetDateTime,
+          "(ts, flag) -- Unix seconds as a UTC date-time when flag is 1, else local")
+      .Static("GetUtcTimeStamp", &G::GetUtcTimeStamp,
+              "(year, month, day, hour, minute, second) -- seconds since 1970 UTC; an error for a date that does not "
+              "exist or does not fit 32 bits")
+      .Static("ViewportToWorldPoint", [](Engine::Camera* camera, Engine::Vector3 v) { return G::ViewportToWorldPoint(camera, v); },
+          "(camera, v) -- as `Engine.Camera:ViewportToWorldPoint`; no camera is an error")
+      .Static("InvalidateBatchingState", [](Engine::UI::UIObject* o) { G::InvalidateBatchingState(o); },
+          "(obj) -- asks the drawing to rebuild what it batched for the `Engine.UI.UIObject`; nil does nothing");
 
   Engine::Lua::StaticClass(L, "T7Framework.Utils.EngineUtils")
-      .Static("IsNull", [](lua_State* st) { return IsNullValue(st); })
+      .Static("IsNull", [](lua_State* st) { return IsNullValue(st); },
+          "(value) -- true for nil, the texts \"null\" and \"Null\", a released object, and a destroyed "
+          "`Engine.GameObject`, `Engine.Animation`, `Engine.Camera`, `Engine.Font` or `Engine.Texture2D`")
       .Static("Replace", [](std::string_view src, std::string_view toReplace, std::string_view content) {
         return EngineUtils::Replace(src, toReplace, content);
-      })
+      }, "(src, toReplace, content) -- every occurrence replaced; an empty toReplace is an error")
       .Static("GetAnimationClipState",
               [](Engine::Animation* animation, const std::string& clip) -> std::shared_ptr<Engine::AnimationState> {
                 auto* state = EngineUtils::GetAnimationClipState(animation, clip);
                 // Shared, so that the script's handle outlives a clip replaced meanwhile.
                 return state ? std::static_pointer_cast<Engine::AnimationState>(state->shared_from_this()) : nullptr;
-              })
-      .Static("IncludedInFont", [](const std::string& str, Engine::Font* font) { return EngineUtils::IncludedInFont(str, font); })
+              }, "(animation, clipName) -- the `Engine.AnimationState`, or nil")
+      .Static("IncludedInFont", [](const std::string& str, Engine::Font* font) { return EngineUtils::IncludedInFont(str, font); },
+          "(str, font?) -- whether the font (default: the packaged \"Fonts/MinionPro-Regular\") has every "
+          "character but the two spaces")
       .Static("LoadImage",
               [](Engine::Texture2D* tex, std::string_view data) {
                 return EngineUtils::LoadImage(
                     tex, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
-              })
-      .Static("GetMouseButtonDown", &EngineUtils::GetMouseButtonDown)
-      .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp)
-      .Static("GetMouseButton", &EngineUtils::GetMouseButton)
-      .Static("GetTouch", &EngineUtils::GetTouch)
-      .Static("GetMousePosition", &EngineUtils::GetMousePosition)
-      .Static("AsyncOperationToTask", &AsyncOperationToScriptTask);
+              },
+          "(tex, bytes) -- decodes PNG bytes (a Lua string) into the `Engine.Texture2D`; false and unchanged "
+          "otherwise")
+      .Static("GetMouseButtonDown", &EngineUtils::GetMouseButtonDown, "(button) -- went down this frame")
+      .Static("GetMouseButtonUp", &EngineUtils::GetMouseButtonUp, "(button) -- went up this frame")
+      .Static("GetMouseButton", &EngineUtils::GetMouseButton, "(button) -- held (0 left, 1 right, 2 middle)")
+      .Static("GetTouch", &EngineUtils::GetTouch,
+          "(index) -- an `Engine.Touch`; an index outside the frame's touches is an error")
+      .Static("GetMousePosition", &EngineUtils::GetMousePosition,
+          "an `Engine.Vector3` in screen pixels, y from the top, z 0")
+      .Static("AsyncOperationToTask", &AsyncOperationToScriptTask,
+          "an `Engine.Async.Task` that finishes as `task` does (result or error), at the update point of the frame "
+          "after it");
 }
 
 namespace {

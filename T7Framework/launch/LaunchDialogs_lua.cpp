@@ -31,13 +31,15 @@ void BindDialogs(lua_State* L) {
                  std::optional<std::string> rightText) {
                 CommonComfirm::Open(title, content, sizeCtrl, btnNum, Reported(std::move(left)),
                                     Reported(std::move(right)), leftText.value_or(""), rightText.value_or(""));
-              })
-      .Static("Close", &CommonComfirm::Close);
+              },
+          "(title, content, sizePage, buttonPage, left, right, leftText?, rightText?) -- `left`/`right`: functions "
+          "or nil; an error in one is logged, not raised")
+      .Static("Close", &CommonComfirm::Close, "hides the dialog if it is on screen");
   StaticClass(L, "T7Framework.RecommendedUpdate")
       .Static("Open",
               [](bool canClose, std::function<void(bool)> onClose) {
                 RecommendedUpdate::Open(canClose, Reported(std::move(onClose)));
-              })
+              }, "(canClose, onClose) -- `onClose(false)` when the user picks \"later\"")
       .Static("Close", &RecommendedUpdate::Close);
 }
 

@@ -1,7 +1,9 @@
-// docs/lua-api.md lists exactly the members that t7's scripts can reach, with the right
-// kind, and each listed member holds when a script touches it.
+// docs/lua-api.md is what its generator makes of the registrations, lists exactly the
+// members that t7's scripts can reach, with the right kind, and each listed member holds
+// when a script touches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -43,7 +45,8 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
-// Every backticked item of a cell, without its parameter list: "`Quit(code?)`, `x`" -> Quit, x.
+// Every backticked item of a cell, without its signature or value, each once:
+// "`Quit(code?: integer)`<br>`Quit()`, `x: string`, `pc = 0`" -> Quit, x, pc.
 std::vector<std::string> Items(const std::string& cell) {
   std::vector<std::string> items;
   std::size_t pos = 0;
@@ -51,7 +54,8 @@ std::vector<std::string> Items(const std::string& cell) {
     auto end = cell.find('`', pos + 1);
     if (end == std::string::npos) break;
     std::string item = cell.substr(pos + 1, end - pos - 1);
-    items.push_back(Trim(item.substr(0, item.find('('))));
+    std::string name = Trim(item.substr(0, item.find_first_of("(:= ")));
+    if (std::find(items.begin(), items.end(), name) == items.end()) items.push_back(name);
     pos = end + 1;
   }
   return items;
@@ -112,6 +116,32 @@ std::string Quoted(const std::string& s) {
   std::string q = "\"";
   for (char c : s) q += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
   return q + "\"";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ScriptSurfaceTest, CommittedPageIsTheGeneratedOne) {
+  t7test::TempDir game;
+  Result generated = RunScript((t7test::SourceDir() / "tools/docs/lua_api.lua").string(), game);
+  ASSERT_EQ(generated.exitCode, 0) << generated.err;
+  std::string committed = ReadFile(Doc());
+  if (generated.out == committed) return;
+  game.Write("generated.md", generated.out);
+  std::string command = "diff -u '" + Doc() + "' '" + (game / "generated.md").string() + "'";
+  std::string diff;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) diff += buf.data();
+    pclose(p);
+  }
+  ADD_FAILURE() << "docs/lua-api.md is not what the registrations give; regenerate it with `./dev docs` "
+                   "(t7 script --trusted tools/docs/lua_api.lua > docs/lua-api.md). The difference:\n"
+                << diff;
 }
 
 TEST(ScriptSurfaceTest, DocListsExactlyWhatTheScriptsCanReach) {

@@ -8,17 +8,22 @@ namespace {
 
 void BindNativeSdk(lua_State* L) {
   Engine::Lua::StaticClass(L, "Tools.NativeSdk")
-      .StaticProperty("Installed", [] { return NativeSdk::Installed(); })
-      .StaticProperty("Pending", [] { return static_cast<std::int64_t>(NativeSdk::Pending()); })
+      .StaticProperty("Installed", [] { return NativeSdk::Installed(); },
+          "whether the desktop native SDK layer is in place (phone platforms, or `--sdk`)")
+      .StaticProperty("Pending", [] { return static_cast<std::int64_t>(NativeSdk::Pending()); },
+          "deliveries waiting for their frame")
       .Static("PushMessage",
               [](std::string main, std::string sub, std::optional<std::string> msg, std::optional<int> delay) {
                 NativeSdk::PushMessage(main, sub, msg.value_or(""), delay.value_or(1));
-              })
+              },
+          "(mainOrder, subOrder, msg?, frames?) -- an unsolicited message, delivered after `frames` frames "
+          "(default 1); reaches the global \"SDK\" once the bridge runs")
       .Static("PushError",
               [](std::int32_t code, std::optional<std::string> msg, std::optional<int> delay) {
                 NativeSdk::PushError(code, msg.value_or(""), delay.value_or(1));
-              })
-      .Static("ReceivedCount", [] { return static_cast<std::int64_t>(NativeSdk::Received().size()); })
+              }, "(code, msg?, frames?) -- an unsolicited error, delivered after `frames` frames (default 1)")
+      .Static("ReceivedCount", [] { return static_cast<std::int64_t>(NativeSdk::Received().size()); },
+          "requests received so far")
       // The i-th request (from 1): mainOrder, subOrder, callbackId, args; nothing past the end.
       .Static("Received", [](std::int64_t i) -> std::optional<std::tuple<std::string, std::string, std::int64_t, std::string>> {
         auto all = NativeSdk::Received();

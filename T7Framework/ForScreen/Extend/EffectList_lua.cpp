@@ -17,7 +17,7 @@ void BindEffectList(lua_State* L) {
       // The object as this class, or nil (UI objects reach the scripts as the class asked for).
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<E> {
         return o ? std::dynamic_pointer_cast<E>(o->shared_from_this()) : nullptr;
-      })
+      }, "(obj) -- the UI object as this class, or nil")
       .Property("numItems", &E::numItems, &E::SetNumItems)
       .Property("curSelect", &E::curSelect, &E::SetCurSelect)
       .Property("defaultItem", &E::defaultItem, &E::SetDefaultItem)
@@ -27,7 +27,7 @@ void BindEffectList(lua_State* L) {
       .Property("Tag", [](E& e) { return e.Tag; }, [](E& e, std::string t) { e.Tag = std::move(t); })
       .Property("list", [](E& e) -> std::shared_ptr<List> {
         return e.list ? std::static_pointer_cast<List>(e.list->shared_from_this()) : nullptr;
-      })
+      }, "the `Extend.List` child \"list\"")
       // function(itemTable, index); nil removes it.
       .Property(
           "SelectChange", [](E& e) { return static_cast<bool>(e.SelectChange); },
@@ -37,7 +37,7 @@ void BindEffectList(lua_State* L) {
               return;
             }
             e.SelectChange = [fn](const std::any& t, int i) { fn(TableOf(t), i); };
-          })
+          }, "`fn(itemTable, index)` when scrolling stops; reads as whether one is set")
       // function(itemTable, index, tag); nil removes it.
       .Property(
           "ScrollCellIndex", [](E& e) { return static_cast<bool>(e.ScrollCellIndex); },
@@ -47,13 +47,14 @@ void BindEffectList(lua_State* L) {
               return;
             }
             e.ScrollCellIndex = [fn](const std::any& t, int i, const std::string& tag) { fn(TableOf(t), i, tag); };
-          })
+          }, "`fn(itemTable, index, tag)` for every real item rendered")
       .Method("Init", [](E& e, const std::string& url, int displayCount, int selectIndex) {
         e.Init(url, displayCount, selectIndex);
-      })
-      .Method("CurSelectItem", [](E& e) { return TableOf(e.CurSelectItem()); })
-      .Method("IsSolid", &E::IsSolid)
-      .Method("ItemProvider", &E::ItemProvider)
+      }, "(defaultItemUrl, displayCount, selectIndex) -- displayCount 0: as many as fit; selectIndex 0: the middle")
+      .Method("CurSelectItem", [](E& e) { return TableOf(e.CurSelectItem()); },
+          "the table of the cell in the selection slot, or nil")
+      .Method("IsSolid", &E::IsSolid, "(index) -- a filler cell")
+      .Method("ItemProvider", &E::ItemProvider, "(index)")
       .Method("Release", &E::Release);
 }
 

@@ -13,9 +13,10 @@ void BindHeader(lua_State* L) {
       // The object as this class, or nil (UI objects reach the scripts as the class asked for).
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<Header> {
         return o ? std::dynamic_pointer_cast<Header>(o->shared_from_this()) : nullptr;
-      })
+      }, "(obj) -- the UI object as this class, or nil")
       .Property("ReadyToRefresh", &Header::ReadyToRefresh)
-      .Method("SetRefreshStatus", &Header::SetRefreshStatus);
+      .Method("SetRefreshStatus", &Header::SetRefreshStatus,
+          "(page) -- 0 idle, 1 ready, 2 and 3 kept whatever the size");
 }
 
 const Engine::Lua::AutoBind g_bind("ExtendHeader", &BindHeader, "EngineUI");

@@ -23,8 +23,9 @@ void BindList(lua_State* L) {
       // The object as this class, or nil (UI objects reach the scripts as the class asked for).
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<List> {
         return o ? std::dynamic_pointer_cast<List>(o->shared_from_this()) : nullptr;
-      })
-      .Property("Tag", [](List& l) { return l.Tag; }, [](List& l, std::string t) { l.Tag = std::move(t); })
+      }, "(obj) -- the UI object as this class, or nil")
+      .Property("Tag", [](List& l) { return l.Tag; }, [](List& l, std::string t) { l.Tag = std::move(t); },
+          "passed with each item to the scripts' item callback")
       // Write a function(itemTable, index, tag); nil removes it.
       .Property(
           "ScrollCellIndex", [](List& l) { return static_cast<bool>(l.ScrollCellIndex); },
@@ -34,12 +35,16 @@ void BindList(lua_State* L) {
               return;
             }
             l.ScrollCellIndex = [fn](const std::any& t, int i, const std::string& tag) { fn(TableOf(t), i, tag); };
-          })
-      .Method("GetChildByAt", [](List& l, int index) { return TableOf(l.GetChildByAt(index)); })
-      .Method("GetChildByName", [](List& l, const std::string& n) { return TableOf(l.GetChildByName(n)); })
-      .Method("UpdateListBounds", &List::UpdateListBounds)
-      .Method("ReturnToListPool", [](List& l, Engine::UI::UIObject& o) { l.ReturnToListPool(&o); })
-      .Method("ListItemUpdate", [](List& l, int index, Engine::UI::UIObject& o) { l.ListItemUpdate(index, &o); });
+          }, "`fn(itemTable, index, tag)` for every item rendered; reads as whether one is set")
+      .Method("GetChildByAt", [](List& l, int index) { return TableOf(l.GetChildByAt(index)); },
+          "(index) -- the bound table, or nil")
+      .Method("GetChildByName", [](List& l, const std::string& n) { return TableOf(l.GetChildByName(n)); },
+          "(name) -- the bound table, or nil")
+      .Method("UpdateListBounds", &List::UpdateListBounds, "lays the items out again")
+      .Method("ReturnToListPool", [](List& l, Engine::UI::UIObject& o) { l.ReturnToListPool(&o); },
+          "(obj) -- puts the object back into the list's pool")
+      .Method("ListItemUpdate", [](List& l, int index, Engine::UI::UIObject& o) { l.ListItemUpdate(index, &o); },
+          "(index, obj) -- tells the scripts' item callback of the item (its script table, index, Tag)");
 }
 
 const Engine::Lua::AutoBind g_bind("ExtendList", &BindList, "EngineUI");
