@@ -26,7 +26,7 @@ void BindTrace(lua_State* L) {
       .Factory([] { return ZQSDK_SDKEvent_2SDK_step_info{}; })
       .Property("uid", &ZQSDK_SDKEvent_2SDK_step_info::uid)
       .Property("cid", &ZQSDK_SDKEvent_2SDK_step_info::cid)
-      .Property("step_id", &ZQSDK_SDKEvent_2SDK_step_info::step_id)
+      .Property("step_id", &ZQSDK_SDKEvent_2SDK_step_info::step_id, "above 0 to be sent")
       .Property("op_time", &ZQSDK_SDKEvent_2SDK_step_info::op_time);
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameActivty")
       .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameActivty{}; })
@@ -42,15 +42,17 @@ void BindTrace(lua_State* L) {
       .Property("area_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::area_id)
       .Property("server_id", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::server_id)
       .Property("sdkId", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::sdkId)
-      .Property("step_info", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::step_info)
+      .Property("step_info", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::step_info, "ZQSDK_SDKEvent_2SDK_step_info")
       .Property("extend", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::extend)
       .Property("mark2", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::mark2)
       .Property("mark3", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::mark3)
-      .Property("support_gpu_instancing", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::support_gpu_instancing)
+      .Property("support_gpu_instancing", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::support_gpu_instancing,
+          "\"0\" (default) or \"1\"")
       .Property("login_tag", &ZQSDK_PhpApiCommon_2SDK_trace_gameStep::login_tag);
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_trace_gameErr>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_trace_gameErr")
       .Factory([] { return ZQSDK_PhpApiCommon_2SDK_trace_gameErr{}; })
-      .Property("err_level", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::err_level)
+      .Property("err_level", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::err_level,
+          "a level name in exact case (debug, warn, info, error) or its number")
       .Property("step", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::step)
       .Property("content", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::content)
       .Property("mark1", &ZQSDK_PhpApiCommon_2SDK_trace_gameErr::mark1)
@@ -78,20 +80,24 @@ void BindTrace(lua_State* L) {
       .Static("trace_gameActivate",
               [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameActivty> r, LuaText s, LuaFail f) {
                 Tr::trace_gameActivate(r, Text(std::move(s)), Fail(std::move(f)));
-              })
+              }, "(record?, done?, fail?) -- \"trace\"/\"gameActivate\"; no record: 10102; `done(text)`")
       .Static("trace_gameStep",
               [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameStep> r, LuaText s, LuaFail f) {
                 Tr::trace_gameStep(r.value_or(ZQSDK_PhpApiCommon_2SDK_trace_gameStep{}), Text(std::move(s)),
                                    Fail(std::move(f)));
-              })
+              },
+          "(record?, done?, fail?) -- \"trace\"/\"gameStep\"; missing ids, step or a bad GPU flag: 10101; "
+          "`done(text)`")
       .Static("trace_gameErr",
               [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameErr> r, LuaText s, LuaFail f) {
                 Tr::trace_gameErr(r.value_or(ZQSDK_PhpApiCommon_2SDK_trace_gameErr{}), Text(std::move(s)),
                                   Fail(std::move(f)));
-              })
+              },
+          "(record?, done?, fail?) -- \"trace\"/\"gameErr\"; missing fields or an unknown level: 10102; "
+          "`done(text)`")
       .Static("trace_gameAd", [](std::optional<ZQSDK_PhpApiCommon_2SDK_trace_gameAd> r, LuaText s, LuaFail f) {
         Tr::trace_gameAd(r, Text(std::move(s)), Fail(std::move(f)));
-      });
+      }, "(record?, done?, fail?) -- \"trace\"/\"gameAd\"; no record: 10102; `done(text)`");
 }
 
 const Engine::Lua::AutoBind g_bind("ZQSDK_PhpApiCommonLib_Trace", &BindTrace);
