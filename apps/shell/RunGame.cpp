@@ -207,7 +207,7 @@ class DialogScreenshot {
       up = dialog && dialog->isShowing() && !dialog->isHiding();
     }
     settled_ = up ? settled_ + 1 : 0;
-    if (settled_ >= kSettleFrames) {
+    if (settled_ >= (effects_ ? kEffectsSettleFrames : kSettleFrames)) {
       Engine::GameWindow::RequestScreenshot(path_);
       requested_ = true;
     }
@@ -216,6 +216,9 @@ class DialogScreenshot {
  private:
   // Frames a dialog stays up before its picture: its show tween has finished by then.
   static constexpr int kSettleFrames = 30;
+  // The effects dialog shows at once (no tween) and stays only while its two-second clip
+  // plays: at least six frames, frames being cut at a third of a second.
+  static constexpr int kEffectsSettleFrames = 3;
   // The lobby's screen is up: its main component is on stage and its carousel has stopped.
   static bool LobbyShown(const Engine::UI::UIComponent& c) {
     for (auto& child : c.children()) {
