@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Engine/Lua/Class.h"
+#include "Engine/Core/Resources.h"
 #include "Engine/Lua/Components.h"
+#include "Engine/UI/Widgets.h"
 #include "effects/SceneTuners.h"
 #include "effects/ScreenEffects.h"
 #include "effects/SkeletonEffects.h"
@@ -27,8 +29,40 @@ std::shared_ptr<C> Shared(C* c) {
 // A Lua callback as a plain one; nil gives none.
 Callback Wrap(std::optional<std::function<void()>> fn) { return fn ? Callback(*fn) : Callback(); }
 
+// A skeleton from a packaged JSON document (a resource path, as Resources.LoadText reads it).
+std::shared_ptr<Engine::Rig::SkeletonAnimation> AddSkeleton(GameObject& go, const std::string& path) {
+  auto text = Engine::Resources::LoadText(path);
+  if (!text) throw std::runtime_error("SkeletonAnimation.AddTo: no packaged skeleton " + path);
+  auto asset = std::make_shared<Engine::Rig::SkeletonDataAsset>();
+  asset->name = path;
+  asset->json = std::move(*text);
+  if (!asset->GetSkeletonData(true)) {
+    // Read again for the reason; the document is the packaged one, so it names the path.
+    try {
+      Engine::Rig::SkeletonData::Parse(asset->json, path);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("SkeletonAnimation.AddTo: ") + e.what());
+    }
+  }
+  auto sk = Engine::Lua::AddComponentFor<Engine::Rig::SkeletonAnimation>(go, "SkeletonAnimation.AddTo");
+  sk->skeletonDataAsset = asset;
+  sk->Initialize(true);
+  return sk;
+}
+
 void BindEffects(lua_State* L) {
   using Engine::Lua::Class;
+  using Engine::Rig::SkeletonAnimation;
+
+  Class<SkeletonAnimation>(L, "Engine.Rig.SkeletonAnimation")
+      .Static("AddTo", &AddSkeleton)
+      .Property("height", [](SkeletonAnimation& s) { return s.skeleton() ? s.skeleton()->data().Height() : 0.0f; })
+      .Method("SetAnimation", [](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
+        const auto* anim = s.skeleton() ? s.skeleton()->data().FindAnimation(name) : nullptr;
+        if (!anim) throw std::invalid_argument("SkeletonAnimation.SetAnimation: no animation " + name);
+        s.state().SetAnimation(track, *anim, loop);
+        return anim->duration;
+      });
 
   Class<RigSkeletonDissolve>(L, "RigSkeletonDissolve")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<RigSkeletonDissolve>(go, "RigSkeletonDissolve.AddTo"); },
@@ -36,15 +70,29 @@ void BindEffects(lua_State* L) {
       .Property("duration", &RigSkeletonDissolve::duration)
       .Property("RigHeight", &RigSkeletonDissolve::RigHeight)
       .Property("playing", [](RigSkeletonDissolve& d) { return d.playing; })
-      .Method("Play", [](RigSkeletonDissolve& d, std::optional<std::function<void()>> cb) { d.Play(Wrap(std::move(cb))); },
-          "(onComplete?) -- stores the callback; starts the dissolve unless it is already running")
-      .Method("Stop", &RigSkeletonDissolve::Stop, "no callback is called")
-      .Method("Enable", &RigSkeletonDissolve::Enable)
-      .Method("Disable", &RigSkeletonDissolve::Disable)
+      .Method("Play", [](RigSkeletonDissolve& d, std::optional<std::function<void()>> cb) { d.Play(Wrap(std::move(cb))); })
+      // Members of the shared base are reached through the class scripts hold.
+      .Method("Stop", [](RigSkeletonDissolve& d) { d.Stop(); })
+      .Method("Enable", [](RigSkeletonDissolve& d) { d.Enable(); })
+      .Method("Disable", [](RigSkeletonDissolve& d) { d.Disable(); })
       .Method("Reset", &RigSkeletonDissolve::Reset)
       .Method("Clear", &RigSkeletonDissolve::Clear)
-      .Method("SetMaterialFloat", &RigSkeletonDissolve::SetMaterialFloat,
-          "(propertyName, value) -- only a property the material's shader has");
+      .Method("SetMaterialFloat",
+              [](RigSkeletonDissolve& d, const std::string& name, float value) { d.SetMaterialFloat(name, value); })
+      .Property("skeletonRenderer", [](RigSkeletonDissolve& d) { return Shared(dynamic_cast<Engine::Rig::SkeletonAnimation*>(d.skeletonRenderer.get())); },
+                [](RigSkeletonDissolve& d, Engine::Rig::SkeletonAnimation* s) { d.SetSkeletonRenderer(s); })
+      .Property("DissolveY", [](RigSkeletonDissolve& d) {
+        return d.mRigMaterial ? d.mRigMaterial->GetFloat("_DissolveY").value_or(0.0f) : 0.0f;
+      });
+
+  Class<ShakeCameraVfx>(L, "ShakeCameraVfx")
+      .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<ShakeCameraVfx>(go, "ShakeCameraVfx.AddTo"); })
+      .Property("ShakeTime", &ShakeCameraVfx::ShakeTime)
+      .Property("AmplitudeMaxHorizontal", &ShakeCameraVfx::AmplitudeMaxHorizontal)
+      .Property("AmplitudeMaxVertical", &ShakeCameraVfx::AmplitudeMaxVertical)
+      .Property("offset", [](ShakeCameraVfx& s) { return (s.transform()->position() - s.oriPos).magnitude(); })
+      .Method("StartShake", &ShakeCameraVfx::StartShake)
+      .Method("Shake", &ShakeCameraVfx::Shake);
 
   Class<RigUtility>(L, "RigUtility")
       .StaticProperty("ShaderProperHash_StraightAlphaInput", [] { return RigUtility::ShaderProperHash_StraightAlphaInput(); })
@@ -70,8 +118,15 @@ void BindEffects(lua_State* L) {
                 }, "1, 2, 4 or 8")
       .Property("iteration", &BlurUtility::iteration)
       .Property("radius", &BlurUtility::radius)
-      .Method("ToBlur", [](BlurUtility& b, Engine::UI::Loader* loader) { b.ToBlur(loader, nullptr, nullptr); },
-          "(loader) -- renders the main camera and the UI camera, blurs, shows the result in the loader")
+      .Method("ToBlur",
+              [](BlurUtility& b, Engine::UI::Loader* loader, Engine::Camera* cam, std::shared_ptr<Engine::RenderTexture> rt) {
+                b.ToBlur(loader, cam, std::move(rt));
+              })
+      .Method("Render", [](BlurUtility& b, Engine::Camera* cam, std::shared_ptr<Engine::RenderTexture> rt) {
+        if (!rt) throw std::invalid_argument("BlurUtility.Render: no render texture to draw into");
+        b.Render(cam, rt);
+      })
+      .Method("BlurTexture", [](BlurUtility& b) { return b.BlurTexture(); })
       .Method("Dispose", &BlurUtility::Dispose);
 
   Class<Sfx>(L, "Sfx")
@@ -176,8 +231,13 @@ void BindVideo(lua_State* L) {
   Class<RenderTexture>(L, "Engine.RenderTexture")
       .Property("width", &RenderTexture::width)
       .Property("height", &RenderTexture::height)
-      .StaticProperty("OutstandingTemporaries", [] { return RenderTexture::OutstandingTemporaries(); },
-          "temporary textures taken and not given back");
+      .Method("ShowIn", [](RenderTexture& rt, Engine::UI::Loader* loader) {
+        if (!loader) return;
+        auto shown = std::make_shared<Engine::UI::UiTexture>();
+        shown->renderTexture = std::static_pointer_cast<RenderTexture>(rt.shared_from_this());
+        loader->texture = shown;
+      })
+      .StaticProperty("OutstandingTemporaries", [] { return RenderTexture::OutstandingTemporaries(); });
   Engine::Lua::StaticClass(L, "VideoPlayUtility")
       .Static("Init", [] { VideoPlayUtility::Instance().Init(); },
           "makes the player from \"videos/VideoPlayer.prefab\"; logs \"video player init fail\" without one")

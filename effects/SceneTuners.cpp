@@ -8,6 +8,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Lua/Env.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/UI/Package.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "effects/ScreenEffects.h"
 
@@ -285,6 +286,60 @@ void CatStateBehaviour::OnStateEnter(Animator& animator, int) {
     value = m_stateIDArray[0];  // too short to pick from: its one entry
   }
   animator.SetInteger(m_parametersName, value);
+}
+
+}  // namespace effects
+
+namespace effects {
+
+const AnimationCurve* Curves::Find(const std::string& name) const {
+  const std::pair<const char*, const AnimationCurve*> named[] = {
+      {"dragCameraInertiaCurve", &dragCameraInertiaCurve},
+      {"soulmateBackgroundVanishCurve", &soulmateBackgroundVanishCurve},
+      {"viewVanishCurve", &viewVanishCurve},
+      {"towerFighterScaleRatio", &towerFighterScaleRatio},
+      {"levyFlySpreadCurve", &levyFlySpreadCurve},
+      {"levyFlySpreadCurve_2", &levyFlySpreadCurve_2},
+      {"levyFlySpreadCurve_3", &levyFlySpreadCurve_3},
+      {"levyFlyShrinkCurve", &levyFlyShrinkCurve},
+  };
+  for (auto& [n, c] : named)
+    if (name == n) return c;
+  return nullptr;
+}
+
+void GMovieClipPlayer::Awake() {
+  try {
+    UI::Package::AddPackage(kAtlasPackage);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("GMovieClipPlayer: ") + e.what());
+  }
+  panel = gameObject()->GetComponent<UI::UIPanel>();
+}
+
+std::vector<NocturneGallery::Aid> NocturneGallery::AuthoringAids() const {
+  std::vector<Aid> aids;
+  Transform* exhibits = transform()->Find("Exhibits");
+  if (!exhibits) return aids;
+  constexpr float kRadius = 0.1f;
+  const ColorRGBA red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  for (int e = 0; e < exhibits->childCount(); ++e) {
+    Transform* exhibit = exhibits->GetChild(e);
+    auto add = [&](const char* group, ColorRGBA color, bool joined) {
+      Transform* g = exhibit->Find(group);
+      if (!g) return;
+      for (int i = 0; i < g->childCount(); ++i) {
+        const Vector3 at = WorldPosition(*g->GetChild(i));
+        aids.push_back({Aid::Kind::Sphere, at, at, color, kRadius});
+        if (joined && i > 0)
+          aids.push_back({Aid::Kind::Line, WorldPosition(*g->GetChild(i - 1)), at, color, 0});
+      }
+    };
+    add("points", red, false);
+    add("pathCome", green, true);
+    add("pathBack", blue, true);
+  }
+  return aids;
 }
 
 }  // namespace effects

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Animation/AnimationCurve.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Async/Routine.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Physics/Physics.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Geometry.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/UI/Panel.h"
 
 namespace effects {
 
@@ -208,6 +211,73 @@ class AdventureCameraDirector : public Engine::Component {
   Engine::Ref<SceneBlockData> bossBlock, extBlock;
   Engine::Ref<Engine::Transform> cameraTarget;
   const char* TypeName() const override { return "AdventureCameraDirector"; }
+};
+
+// The newer adventure set-up: the same blocks without a background or a camera distance.
+class AdventureCameraDirectionNew : public Engine::Component {
+ public:
+  int visibleBlockCount = 2;
+  std::vector<Engine::Ref<SceneBlockData>> Blocks;
+  Engine::Ref<SceneBlockData> bossBlock, extBlock;
+  Engine::Ref<Engine::Transform> cameraTarget;
+  const char* TypeName() const override { return "AdventureCameraDirectionNew"; }
+};
+
+// One lens move of a cut scene: where to, how far to zoom, and how long each takes.
+struct LensParams {
+  Engine::Ref<Engine::GameObject> posObj;
+  float zoomRatio = 0.1f;
+  float zoomTime = 0;
+  float moveTime = 0;
+};
+
+class LensEffectMono : public Engine::Component {
+ public:
+  std::vector<LensParams> Lens;
+  const char* TypeName() const override { return "LensEffectMono"; }
+};
+
+// A data asset of the named curves the scripts evaluate.
+class Curves : public Engine::Object {
+ public:
+  Engine::AnimationCurve dragCameraInertiaCurve, soulmateBackgroundVanishCurve, viewVanishCurve, towerFighterScaleRatio,
+      levyFlySpreadCurve, levyFlySpreadCurve_2, levyFlySpreadCurve_3, levyFlyShrinkCurve;
+  // The curve of that name, or none.
+  const Engine::AnimationCurve* Find(const std::string& name) const;
+};
+
+class Sfx;
+
+// A UI motion clip player: when it wakes it adds the static atlas package and takes the UI
+// panel on its own object.
+class GMovieClipPlayer : public Engine::Component {
+ public:
+  static constexpr const char* kAtlasPackage = "Assets/PackAssets/internal/ui/Atlas_Static";
+  Engine::Ref<Engine::UI::UIPanel> panel;
+  std::string motionName;
+  Engine::Ref<Engine::GameObject> effect;
+  Engine::Ref<Sfx> sfx;
+  const char* TypeName() const override { return "GMovieClipPlayer"; }
+
+ protected:
+  // A package that cannot be added is an error in the log; the panel is taken all the same.
+  void Awake() override;
+};
+
+// The gallery's authoring aids: under its child "Exhibits", for each exhibit, the children
+// of "points" as red spheres, of "pathCome" as green spheres joined by lines, of "pathBack"
+// as blue ones, all of radius 0.1. Nothing draws them in the shell; an authoring view asks
+// for them.
+class NocturneGallery : public Engine::Component {
+ public:
+  struct Aid {
+    enum class Kind { Sphere, Line } kind = Kind::Sphere;
+    Engine::Vector3 from, to;  // a sphere's centre is `from`
+    Engine::ColorRGBA color;
+    float radius = 0;
+  };
+  std::vector<Aid> AuthoringAids() const;
+  const char* TypeName() const override { return "NocturneGallery"; }
 };
 
 }  // namespace effects

@@ -47,7 +47,12 @@ BlurUtility* BlurUtility::GetOrCreate() {
   if (auto* b = Instance()) return b;
   auto* go = GameObject::Create("BlurUtility");
   Scene::DontDestroyOnLoad(go);
-  return go->AddComponent<BlurUtility>();
+  auto* b = go->AddComponent<BlurUtility>();
+  // Made here, it has no authored material: it gets one of the blur shader, else it could
+  // never blur.
+  b->blurMat = std::make_shared<Material>(kBlurShader);
+  b->blurMat->name = kBlurShader;
+  return b;
 }
 
 void BlurUtility::Awake() {

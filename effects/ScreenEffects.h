@@ -34,7 +34,8 @@ class BlurUtility : public Engine::Component {
  public:
   // The one instance (the last woken), or none.
   static BlurUtility* Instance();
-  // The instance, made on an object of its own that survives scene changes when there is none.
+  // The instance, made on an object of its own that survives scene changes when there is
+  // none (with a material of the blur shader).
   static BlurUtility* GetOrCreate();
 
   DownSampleType downSample = DownSampleType::X8;

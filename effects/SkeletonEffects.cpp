@@ -29,6 +29,11 @@ float Delta() { return static_cast<float>(Time::deltaTime()); }
 
 SkeletonEffectBase::SkeletonEffectBase() { DeclareSkeletonShaders(); }
 
+void SkeletonEffectBase::SetSkeletonRenderer(Rig::SkeletonRenderer* renderer) {
+  skeletonRenderer = renderer;
+  if (isActiveAndEnabled()) OnEnable();
+}
+
 void SkeletonEffectBase::OnEnable() {
   if (auto* sr = skeletonRenderer.get()) {
     mMeshRenderer = sr->meshRenderer();

@@ -48,6 +48,9 @@ class SkeletonEffectBase : public Engine::Component {
   void Disable();
   virtual void Reset() = 0;
   void SetMaterialFloat(const std::string& propertyName, float value);
+  // Points the effect at a skeleton after it was enabled (scripts build objects that way):
+  // takes its renderer and material as enabling does.
+  void SetSkeletonRenderer(Engine::Rig::SkeletonRenderer* renderer);
 
  protected:
   void OnEnable() override;

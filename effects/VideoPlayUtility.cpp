@@ -1,5 +1,7 @@
 #include "effects/VideoPlayUtility.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/ProcessState.h"
@@ -11,9 +13,27 @@ namespace effects {
 using namespace Engine;
 
 namespace {
+// The asset "videos/VideoPlayer.prefab": packaged resources name prefabs without the
+// extension (the file is videos/VideoPlayer.prefab.json).
+constexpr const char* kPlayerPrefab = "videos/VideoPlayer";
+
+// Packaged prefabs hold objects, not components: the player's prefab says it carries one
+// with a "VideoPlayer" member, and its copy gets it.
 GameObject* PlayerFromPrefab() {
-  GameObject* prefab = Resources::LoadPrefab("videos/VideoPlayer.prefab");
-  return prefab ? Scene::Instantiate(prefab) : nullptr;
+  GameObject* prefab = Resources::LoadPrefab(kPlayerPrefab);
+  if (!prefab) return nullptr;
+  GameObject* go = Scene::Instantiate(prefab);
+  if (go && !go->GetComponent<VideoPlayer>()) {
+    auto text = Resources::LoadText(std::string(kPlayerPrefab) + ".prefab.json");
+    auto doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (doc.is_object() && doc.contains("VideoPlayer")) go->AddComponent<VideoPlayer>();
+  }
+  if (go) {
+    // One player serves the process, whatever scene is loaded.
+    Scene::DontDestroyOnLoad(go);
+    go->SetActive(true);
+  }
+  return go;
 }
 std::function<GameObject*()> g_source = PlayerFromPrefab;
 const ProcessStateReset g_reset{"VideoPlayUtility", ResetStage::Services, [] {

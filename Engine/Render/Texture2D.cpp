@@ -18,6 +18,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
     width_ = img.width;
     height_ = img.height;
     rgba_ = std::move(img.rgba);
+    ++version_;
     return true;
   } catch (const std::exception& e) {
     Debug::LogWarning(std::string("Texture2D.LoadImage: ") + e.what());
@@ -31,6 +32,7 @@ void Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t> rgba)
   width_ = width;
   height_ = height;
   rgba_ = std::move(rgba);
+  ++version_;
 }
 
 }  // namespace Engine

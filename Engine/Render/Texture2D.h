@@ -22,9 +22,13 @@ class Texture2D : public Object {
   bool LoadImage(std::span<const std::uint8_t> data);
   // Replaces the size and the pixels (width * height * 4 bytes, else invalid_argument).
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  // Goes up whenever the pixels are replaced, so a copy kept elsewhere (the window's
+  // upload) knows it is stale.
+  std::uint64_t version() const { return version_; }
 
  private:
   int width_, height_;
+  std::uint64_t version_ = 0;
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -11,6 +11,10 @@
 #include "Engine/UI/TextMarkup.h"
 #include "Engine/UI/UIComponent.h"
 
+namespace Engine {
+class RenderTexture;
+}
+
 namespace Engine::UI {
 
 // A renderer of a wrapped scene object with the materials it had when it was wrapped.
@@ -132,10 +136,12 @@ struct UvRect {
   float x = 0, y = 0, width = 1, height = 1;
 };
 
-// A texture as the UI shows it: the image and the part of it used.
+// A texture as the UI shows it: the image and the part of it used. A render texture, when
+// set, is shown instead as it is drawn into (a video's frames, a live effect target).
 struct UiTexture {
   std::shared_ptr<Texture2D> nativeTexture;
   UvRect uvRect;
+  std::shared_ptr<RenderTexture> renderTexture;
 };
 
 // Shows a picture by URL, or a component when the URL names one ("ui://Package/Item").

@@ -152,6 +152,9 @@ VAlign V(UI::VertAlignType a) {
   return a == UI::VertAlignType::Middle ? VAlign::Middle : a == UI::VertAlignType::Bottom ? VAlign::Bottom : VAlign::Top;
 }
 
+// The window's uploads of loader pictures, for the frame being drawn.
+const TextureLookup* g_textures = nullptr;
+
 void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale, float alpha);
 
 void DrawChildren(ImDrawList* dl, ImFont* font, const UI::UIComponent& c, float scale, float alpha) {
@@ -221,7 +224,12 @@ void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale
   }
   auto* c = o.As<UI::UIComponent>();
   if (!c) return;
-  if (auto* l = o.As<UI::Loader>(); l && !l->component() && !l->url().empty()) {
+  if (auto* l = o.As<UI::Loader>(); l && l->texture && g_textures && *g_textures) {
+    if (ImTextureID id = (*g_textures)(*l->texture)) {
+      const UI::UvRect& uv = l->texture->uvRect;
+      dl->AddImage(id, b.min, b.max, ImVec2(uv.x, uv.y), ImVec2(uv.x + uv.width, uv.y + uv.height), ToU32(l->color, alpha));
+    }
+  } else if (l && !l->component() && !l->url().empty()) {
     dl->AddRect(b.min, b.max, ToU32(l->color, alpha * 0.5f));
     return;
   }
@@ -231,8 +239,10 @@ void DrawObject(ImDrawList* dl, ImFont* font, const UI::UIObject& o, float scale
 
 }  // namespace
 
-void DrawUI(ImDrawList* dl, ImFont* font, UI::Root& root) {
+void DrawUI(ImDrawList* dl, ImFont* font, UI::Root& root, const TextureLookup& textures) {
+  g_textures = &textures;
   DrawChildren(dl, font, root, root.contentScaleFactor(), 1);
+  g_textures = nullptr;
 }
 
 // ---- the debug GUI ----

@@ -2,11 +2,13 @@
 // Drawing the UI root and a debug GUI pass into ImGui draw lists.
 #include <imgui.h>
 
+#include <functional>
 #include <vector>
 
 #include "Engine/DebugGui/Gui.h"
 #include "Engine/UI/Root.h"
 #include "Engine/UI/TextMarkup.h"
+#include "Engine/UI/Widgets.h"
 
 namespace Engine::WindowDraw {
 
@@ -28,7 +30,10 @@ struct TextBox {
 // Styled runs laid out in the box (line breaks, optional word wrap), clipped to it.
 void DrawRuns(ImDrawList* dl, ImFont* font, const std::vector<UI::TextRun>& runs, const TextBox& box);
 
-void DrawUI(ImDrawList* dl, ImFont* font, UI::Root& root);
+// What the window uploaded for a loader's picture (null when it has none to show).
+using TextureLookup = std::function<ImTextureID(const UI::UiTexture&)>;
+
+void DrawUI(ImDrawList* dl, ImFont* font, UI::Root& root, const TextureLookup& textures = {});
 void DrawGui(ImDrawList* dl, ImFont* font, const DebugGui::Pass& pass);
 
 }  // namespace Engine::WindowDraw

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,10 +21,22 @@
 #include "Engine/UI/Root.h"
 #include "Engine/Window/Draw.h"
 #include "Engine/Render/Png.h"
+#include "Engine/Render/RenderTexture.h"
+#include "Engine/Render/Texture2D.h"
 
 namespace Engine {
 
 namespace {
+
+// A loader picture uploaded to the renderer. Keyed by the source's address; the weak
+// reference tells a new object at a reused address from the old one.
+struct Upload {
+  std::weak_ptr<const void> source;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  std::uint64_t version = 0;
+  std::uint64_t frame = 0;  // the last frame that drew it
+};
 
 struct State {
   SDL_Window* window = nullptr;
@@ -35,6 +49,9 @@ struct State {
   int width = 0, height = 0;
   Vector2 pressAt;
   std::string screenshot;
+  std::map<const void*, Upload> uploads;
+  std::uint64_t frame = 0;
+  std::shared_ptr<RenderTexture> picture;
 };
 
 State& S() {
@@ -52,6 +69,7 @@ void Resized(int w, int h) {
   s.width = w;
   s.height = h;
   UI::Root::Instance().SetScreenSize(w, h);
+  Screen::SetSize(w, h);
   DebugGui::Gui::SetScreenSize(w, h);
 }
 
@@ -98,6 +116,95 @@ void Poll() {
   }
 }
 
+void DestroyUpload(Upload& u) {
+  if (u.texture) SDL_DestroyTexture(u.texture);
+  u.texture = nullptr;
+}
+
+// The renderer's copy of an RGBA picture, uploaded again when its size or version changed.
+// Render textures carry no version (passes write them in place), so they are uploaded
+// every frame they are drawn, once however many loaders show them.
+SDL_Texture* Uploaded(const std::shared_ptr<const void>& source, int w, int h, const std::uint8_t* rgba, std::uint64_t version,
+                      bool alwaysFresh) {
+  auto& s = S();
+  Upload& u = s.uploads[source.get()];
+  if (u.source.owner_before(source) || source.owner_before(u.source) || u.source.expired()) {
+    DestroyUpload(u);
+    u = Upload{source};
+    u.version = ~std::uint64_t{0};
+  }
+  if (!u.texture || u.width != w || u.height != h) {
+    DestroyUpload(u);
+    u.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!u.texture) {
+      Debug::LogError(fmt::format("window: cannot make a {}x{} texture: {}", w, h, SDL_GetError()));
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    u.width = w;
+    u.height = h;
+    u.version = ~std::uint64_t{0};
+  }
+  const bool stale = alwaysFresh ? u.frame != s.frame : u.version != version;
+  if (stale && rgba) SDL_UpdateTexture(u.texture, nullptr, rgba, w * 4);
+  u.version = version;
+  u.frame = s.frame;
+  return u.texture;
+}
+
+ImTextureID LoaderTexture(const UI::UiTexture& t) {
+  if (auto& rt = t.renderTexture) {
+    if (!rt->IsCreated()) return nullptr;
+    return Uploaded(rt, rt->width(), rt->height(), rt->pixels().data(), 0, true);
+  }
+  if (auto& tex = t.nativeTexture) return Uploaded(tex, tex->width(), tex->height(), tex->pixels().data(), tex->version(), false);
+  return nullptr;
+}
+
+// Uploads no loader drew this frame are let go.
+void DropUnusedUploads() {
+  auto& s = S();
+  for (auto it = s.uploads.begin(); it != s.uploads.end();) {
+    if (it->second.frame != s.frame || it->second.source.expired()) {
+      DestroyUpload(it->second);
+      it = s.uploads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void RenderLists(const ImDrawData& all, std::vector<ImDrawList*> lists) {
+  if (lists.empty()) return;
+  ImDrawData part = all;
+  part.CmdLists = lists.data();
+  part.CmdListsCount = static_cast<int>(lists.size());
+  part.TotalVtxCount = part.TotalIdxCount = 0;
+  for (auto* l : lists) {
+    part.TotalVtxCount += l->VtxBuffer.Size;
+    part.TotalIdxCount += l->IdxBuffer.Size;
+  }
+  ImGui_ImplSDLRenderer_RenderDrawData(&part);
+}
+
+// What the game's UI showed this frame, without the debug GUI over it, becomes the screen's
+// picture: cameras that render the screen (the blurred backdrop) see what the player saw.
+void KeepPicture() {
+  auto& s = S();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  // Someone may still hold last frame's picture; it is theirs to keep unchanged.
+  if (!s.picture || s.picture.use_count() > 2 || s.picture->width() != w || s.picture->height() != h)
+    s.picture = std::make_shared<RenderTexture>(w, h);
+  s.picture->Create();
+  if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, s.picture->pixels().data(), w * 4) != 0) {
+    Debug::LogWarning(fmt::format("window: cannot read the picture back: {}", SDL_GetError()));
+    return;
+  }
+  Screen::SetPicture(s.picture);
+}
+
 void Present(const DebugGui::Pass& pass) {
   auto& s = S();
   if (!s.window) return;
@@ -105,12 +212,22 @@ void Present(const DebugGui::Pass& pass) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  WindowDraw::DrawUI(ImGui::GetBackgroundDrawList(), s.font, UI::Root::Instance());
+  ++s.frame;
+  static const WindowDraw::TextureLookup textures = LoaderTexture;
+  WindowDraw::DrawUI(ImGui::GetBackgroundDrawList(), s.font, UI::Root::Instance(), textures);
+  DropUnusedUploads();
   WindowDraw::DrawGui(ImGui::GetForegroundDrawList(), s.font, pass);
   ImGui::Render();
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  // The UI first, read back as the screen's picture, then the debug GUI over it.
+  const ImDrawData& data = *ImGui::GetDrawData();
+  std::vector<ImDrawList*> ui, rest;
+  for (int i = 0; i < data.CmdListsCount; ++i)
+    (data.CmdLists[i] == ImGui::GetBackgroundDrawList() ? ui : rest).push_back(data.CmdLists[i]);
+  RenderLists(data, ui);
+  KeepPicture();
+  RenderLists(data, rest);
   if (!s.screenshot.empty()) {
     std::string path = std::move(s.screenshot);
     s.screenshot.clear();
@@ -190,6 +307,10 @@ void GameWindow::Close() {
   if (s.presenter) DebugGui::Gui::RemovePresenter(s.presenter);
   if (s.quitHandler) Application::RemoveHandler(s.quitHandler);
   s.inputSource = s.presenter = s.quitHandler = 0;
+  for (auto& [key, u] : s.uploads) DestroyUpload(u);
+  s.uploads.clear();
+  if (s.picture && Screen::picture() == s.picture) Screen::SetPicture(nullptr);
+  s.picture = nullptr;
   if (s.imgui) {
     ImGui::SetCurrentContext(s.imgui);
     ImGui_ImplSDLRenderer_Shutdown();

@@ -270,6 +270,43 @@ void GenerateSounds(const fs::path& file, const fs::path& out) {
   }
 }
 
+// The packaged clips are described, not stored: "videos/clips.json" among the packaged
+// resources maps a clip's path to a test picture of the ffmpeg tool ("testsrc", ...) with
+// its seconds, size and rate. The description itself is not shipped.
+void GenerateClips(const fs::path& resources) {
+  const fs::path file = resources / "videos" / "clips.json";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  Json doc;
+  try {
+    doc = Json::parse(ReadText(file));
+  } catch (const Json::exception& e) {
+    throw DemoError(fmt::format("{}: not valid JSON ({})", file.string(), e.what()));
+  }
+  if (!doc.is_object()) throw DemoError(file.string() + ": must map clip paths to test pictures");
+  auto plain = [](const std::string& v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  };
+  for (auto& [path, desc] : doc.items()) {
+    const auto where = fmt::format("{}: \"{}\"", file.string(), path);
+    const std::string pattern = desc.value("pattern", std::string("testsrc"));
+    const double seconds = desc.value("seconds", 2.0);
+    const int width = desc.value("width", 320), height = desc.value("height", 180), rate = desc.value("rate", 15);
+    if (!plain(pattern) || seconds <= 0 || seconds > 60 || width < 16 || width > 1920 || height < 16 || height > 1920 ||
+        rate < 1 || rate > 60 || fs::path(path).is_absolute() || path.find("..") != std::string::npos ||
+        path.find('\'') != std::string::npos)
+      throw DemoError(where + ": needs a test picture name, 0 to 60 seconds, a size from 16 to 1920 and a rate from 1 to 60");
+    const fs::path clip = resources / path;
+    fs::create_directories(clip.parent_path());
+    const std::string command =
+        fmt::format("ffmpeg -v error -y -f lavfi -i {}=duration={}:size={}x{}:rate={} -pix_fmt yuv420p -c:v mpeg4 '{}' </dev/null",
+                    pattern, seconds, width, height, rate, clip.string());
+    if (std::system(command.c_str()) != 0)
+      throw DemoError(where + ": the ffmpeg tool could not make the clip (./dev setup installs it)");
+  }
+  fs::remove(file, ec);
+}
+
 void StageVersion(const fs::path& sample, int version, const fs::path& out, bool packaged) {
   StageLayers(VersionFolders(sample, version), out, false, packaged ? sample / "packaged" : fs::path());
 }
@@ -315,6 +352,7 @@ void StageLayers(const std::vector<fs::path>& layers, const fs::path& out, bool 
   if (!packagedResources.empty()) {
     const fs::path& resources = packagedResources;
     if (IsDirectory(resources)) CopyInto(resources, out / "static");
+    GenerateClips(out / "static");
     // The launch table holds only what the launch shows, in every language.
     WriteLanguageTables(out / "static" / "Loading" / "language.bytes", texts.languages, {&texts.launch});
   }

@@ -19,9 +19,11 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/RenderTexture.h"
 #include "Engine/Storage/Settings.h"
 #include "Engine/UI/List.h"
 #include "Engine/UI/Root.h"
+#include "Engine/UI/Widgets.h"
 #include "Engine/Window/GameWindow.h"
 #include "T7Framework/Asset/AssetHotfixManager.h"
 #include "T7Framework/Asset/AssetVersionManager.h"
@@ -179,7 +181,8 @@ class TerminalView {
 // alone until then.
 class DialogScreenshot {
  public:
-  DialogScreenshot(std::string path, std::string of) : path_(std::move(path)), lobby_(of == "lobby") {}
+  DialogScreenshot(std::string path, std::string of)
+      : path_(std::move(path)), lobby_(of == "lobby" || of == "effects"), effects_(of == "effects") {}
 
   bool active() const { return !path_.empty(); }
   bool taken() const { return taken_; }
@@ -195,14 +198,16 @@ class DialogScreenshot {
       return;
     }
     bool up;
-    if (lobby_) {
+    if (effects_) {
+      up = EffectsShown(Engine::UI::Root::Instance());
+    } else if (lobby_) {
       up = LobbyShown(Engine::UI::Root::Instance());
     } else {
       auto dialog = CommonComfirm::instance;
       up = dialog && dialog->isShowing() && !dialog->isHiding();
     }
     settled_ = up ? settled_ + 1 : 0;
-    if (settled_ >= kSettleFrames) {
+    if (settled_ >= (effects_ ? kEffectsSettleFrames : kSettleFrames)) {
       Engine::GameWindow::RequestScreenshot(path_);
       requested_ = true;
     }
@@ -211,6 +216,9 @@ class DialogScreenshot {
  private:
   // Frames a dialog stays up before its picture: its show tween has finished by then.
   static constexpr int kSettleFrames = 30;
+  // The effects dialog shows at once (no tween) and stays only while its two-second clip
+  // plays: at least six frames, frames being cut at a third of a second.
+  static constexpr int kEffectsSettleFrames = 3;
   // The lobby's screen is up: its main component is on stage and its carousel has stopped.
   static bool LobbyShown(const Engine::UI::UIComponent& c) {
     for (auto& child : c.children()) {
@@ -226,8 +234,27 @@ class DialogScreenshot {
     }
     return false;
   }
+  // The sample's effects dialog is up over its blurred backdrop and its clip shows a
+  // decoded frame.
+  static bool EffectsShown(const Engine::UI::UIComponent& c) {
+    for (auto& child : c.children()) {
+      auto* comp = child->As<Engine::UI::UIComponent>();
+      if (!comp || !comp->visible()) continue;
+      auto& src = comp->sourceItem();
+      if (src && src->packageName == "Lobby" && src->itemName == "EffectsDialog") {
+        auto* backdrop = comp->GetChild<Engine::UI::Loader>("backdrop");
+        auto* video = comp->GetChild<Engine::UI::Loader>("video");
+        if (!backdrop || !backdrop->texture || !video || !video->texture || !video->texture->renderTexture) return false;
+        const auto& rt = *video->texture->renderTexture;
+        return rt.IsCreated() && rt.at(rt.width() / 2, rt.height() / 2)[3] > 0;
+      }
+      if (EffectsShown(*comp)) return true;
+    }
+    return false;
+  }
   std::string path_;
   bool lobby_ = false;
+  bool effects_ = false;
   int settled_ = 0;
   bool requested_ = false;
   bool taken_ = false;
@@ -381,8 +408,9 @@ RunReport RunGame(const RunOptions& options) {
   else
     report.exitCode = Engine::Application::exitCode();
   if (shot.active() && !shot.taken()) {
-    std::fprintf(stderr, options.screenshotOf == "lobby" ? "the lobby was not shown: no screenshot taken\n"
-                                                         : "no confirm dialog was shown: no screenshot taken\n");
+    std::fprintf(stderr, options.screenshotOf == "lobby"     ? "the lobby was not shown: no screenshot taken\n"
+                         : options.screenshotOf == "effects" ? "the effects dialog was not shown: no screenshot taken\n"
+                                                             : "no confirm dialog was shown: no screenshot taken\n");
     if (report.exitCode == 0) report.exitCode = 1;
   }
   report.seconds = std::chrono::duration<double>(clock::now() - started).count();

@@ -34,8 +34,9 @@ void AddDemoCommand(CLI::App& app) {
       ->check(CLI::IsMember({"pc", "android", "ios"}))
       ->capture_default_str();
   cmd->add_option("--screenshot-of", opts->screenshotOf,
-                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
-      ->check(CLI::IsMember({"dialog", "lobby"}))
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog), \"lobby\" (the sample's lobby) or "
+                  "\"effects\" (the sample's effects dialog with its clip playing)")
+      ->check(CLI::IsMember({"dialog", "lobby", "effects"}))
       ->capture_default_str();
   cmd->add_option("--sample", opts->sample, "the sample game's sources (default: samples/demo of the source tree)");
   cmd->add_option("--work", opts->work, "where the packed sample is kept (default: demo/ in the build tree)");

@@ -29,8 +29,9 @@ void AddRunCommand(CLI::App& app) {
   cmd->add_option("--sdk", opts->sdkProfile,
                   "the desktop native SDK layer's JSON profile (default on android and ios: the game's nativesdk.json)");
   cmd->add_option("--screenshot-of", opts->screenshotOf,
-                  "what --screenshot waits for: \"dialog\" (the first confirm dialog) or \"lobby\" (the sample's lobby)")
-      ->check(CLI::IsMember({"dialog", "lobby"}))
+                  "what --screenshot waits for: \"dialog\" (the first confirm dialog), \"lobby\" (the sample's lobby) or "
+                  "\"effects\" (the sample's effects dialog with its clip playing)")
+      ->check(CLI::IsMember({"dialog", "lobby", "effects"}))
       ->capture_default_str();
   cmd->callback([opts] {
     try {

@@ -3,6 +3,7 @@
 // folder that holds someone else's files is left alone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ Outcome T7(const std::vector<std::string>& args) {
 }
 
 bool Has(const Outcome& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
+
+// The seconds a summary line gives after `prefix` (-1 without the line).
+double SecondsAfter(const Outcome& r, const std::string& prefix) {
+  const auto at = r.output.find(prefix);
+  return at == std::string::npos ? -1 : std::strtod(r.output.c_str() + at + prefix.size(), nullptr);
+}
 
 class DemoCommandTest : public ::testing::Test {
  protected:
@@ -43,6 +50,19 @@ TEST_F(DemoCommandTest, UpdatesOnceAndKeepsWhatItDownloaded) {
                            "script  title: Choose your world", "script  server list: 4 servers, 4 rows rendered",
                            "script  areas: the carousel stopped at Frostmarch (item 1)"})
     EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output;
+  // The lobby's effects dialog: what completed. The dissolve lasts its second, counting the
+  // frame it starts in (at most a third of a second); the clip ends by its two seconds from
+  // Play. Frames may run late on a loaded machine.
+  for (const char* line : {"script  backdrop: the screen blurred into 320x180 behind the dialog",
+                           "script  camera: shook and came back to rest",
+                           "script  render textures: 0 outstanding after the effects"})
+    EXPECT_TRUE(Has(first, line)) << line << "\n" << first.output;
+  const double dissolved = SecondsAfter(first, "script  effects: the hero dissolved after its button in ");
+  EXPECT_GE(dissolved, 0.66) << first.output;
+  EXPECT_LT(dissolved, 1.99) << first.output;
+  const double clip = SecondsAfter(first, "script  video: lobby.mp4 complete after ");
+  EXPECT_GE(clip, 1.99) << first.output;
+  EXPECT_LT(clip, 2.99) << first.output;
 
   const Outcome again = Demo({"--keep"});
   ASSERT_EQ(again.code, 0) << again.output;

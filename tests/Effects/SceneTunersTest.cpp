@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Render/Shader.h"
+#include "Engine/UI/Package.h"
 #include "effects/SceneTuners.h"
 #include "tests/support/EngineFixture.h"
 
@@ -269,6 +270,70 @@ TEST_F(SceneTunersTest, SpawnPointSnapsToGroundAndStatesPickFromOneOnward) {
   cat->m_stateIDArray.clear();
   animator->EnterState(1);
   EXPECT_EQ(animator->GetInteger("State_Idle"), 0);
+}
+
+// The gallery's aids follow its exhibits' children in order: spheres for every point,
+// lines only between consecutive path points, in the colours of their groups.
+TEST_F(SceneTunersTest, GalleryAidsFollowItsExhibits) {
+  auto* gallery = GameObject::Create("gallery")->AddComponent<NocturneGallery>();
+  EXPECT_TRUE(gallery->AuthoringAids().empty()) << "no Exhibits child";
+  auto child = [](Transform* parent, const char* name, Vector3 at) {
+    auto* go = GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    go->transform()->localPosition = at;
+    return go->transform();
+  };
+  gallery->transform()->localPosition = {10, 0, 0};
+  Transform* exhibits = child(gallery->transform(), "Exhibits", {});
+  Transform* exhibit = child(exhibits, "vase", {0, 1, 0});
+  child(child(exhibit, "points", {}), "p", {0, 0, 1});
+  Transform* come = child(exhibit, "pathCome", {});
+  child(come, "a", {1, 0, 0});
+  child(come, "b", {2, 0, 0});
+  child(come, "c", {3, 0, 0});
+  child(exhibit, "pathBack", {});
+
+  const auto aids = gallery->AuthoringAids();
+  ASSERT_EQ(aids.size(), 6u);  // 1 point, 3 come spheres and the 2 lines between them
+  using Kind = NocturneGallery::Aid::Kind;
+  EXPECT_EQ(aids[0].kind, Kind::Sphere);
+  ExpectNear(aids[0].from, {10, 1, 1});
+  EXPECT_EQ(aids[0].color, (ColorRGBA{1, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(aids[0].radius, 0.1f);
+  EXPECT_EQ(aids[1].kind, Kind::Sphere);
+  EXPECT_EQ(aids[2].kind, Kind::Sphere);
+  EXPECT_EQ(aids[3].kind, Kind::Line);
+  ExpectNear(aids[3].from, {11, 1, 0});
+  ExpectNear(aids[3].to, {12, 1, 0});
+  EXPECT_EQ(aids[3].color, (ColorRGBA{0, 1, 0, 1}));
+  EXPECT_EQ(aids[5].kind, Kind::Line);
+  ExpectNear(aids[5].to, {13, 1, 0});
+}
+
+// The clip player adds the static atlas from its project path and takes its panel; a
+// missing atlas is an error in the log and does not stop it.
+TEST_F(SceneTunersTest, ClipPlayerAddsTheAtlasAndTakesItsPanel) {
+  auto* a = GameObject::Create("a");
+  a->AddComponent<UI::UIPanel>();
+  auto* missing = a->AddComponent<GMovieClipPlayer>();
+  EXPECT_TRUE(missing->panel);
+  EXPECT_TRUE(Logged(LogType::Error, "Atlas_Static"));
+  EXPECT_EQ(UI::Package::GetByName("Atlas_Static"), nullptr);
+
+  streaming.Write(std::string(GMovieClipPlayer::kAtlasPackage) + ".json",
+                  R"({"name": "Atlas_Static", "id": "atst", "components": {}})");
+  auto* found = GameObject::Create("b")->AddComponent<GMovieClipPlayer>();
+  EXPECT_FALSE(found->panel);
+  EXPECT_NE(UI::Package::GetByName("Atlas_Static"), nullptr);
+}
+
+TEST_F(SceneTunersTest, CurvesAreFoundByTheirNames) {
+  Curves curves;
+  curves.levyFlySpreadCurve_2 = AnimationCurve::Linear(0, 0, 1, 4);
+  ASSERT_NE(curves.Find("levyFlySpreadCurve_2"), nullptr);
+  EXPECT_FLOAT_EQ(curves.Find("levyFlySpreadCurve_2")->Evaluate(0.5f), 2);
+  EXPECT_EQ(curves.Find("levyFlySpreadCurve"), &curves.levyFlySpreadCurve);
+  EXPECT_EQ(curves.Find("noSuchCurve"), nullptr);
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ TEST_F(ScreenEffectsTest, ToBlurShowsABlurredPictureInTheLoader) {
   Screen::SetPicture(Stripes());
   MainCamera();
   auto* blur = BlurUtility::GetOrCreate();
+  ASSERT_TRUE(blur->blurMat);  // made here, it brings a material of the blur shader
+  EXPECT_EQ(blur->blurMat->shader(), kBlurShader);
+  blur->blurMat = nullptr;  // as an authored instance that lost its material
   blur->downSample = DownSampleType::X1;
   blur->ToBlur(nullptr, nullptr, nullptr);  // no loader: nothing at all
   EXPECT_EQ(blur->mBlurTexture, nullptr);

@@ -245,6 +245,72 @@ TEST(ScreenshotTest, T7DemoDrawsTheLobbyScreens) {
   EXPECT_GT(cards[1], cards[0] + 3) << "selected " << cards[1] << " px, neighbour " << cards[0] << " px";
   EXPECT_NEAR(cards[1], 150, 2);
 }
+
+// Spread of the brightness over a region (x, y, w, h), as a variance.
+double Variance(const Engine::PngImage& img, int x0, int y0, int w, int h) {
+  double sum = 0, sq = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      Rgb c = At(img, static_cast<float>(x), static_cast<float>(y));
+      const double v = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+      sum += v;
+      sq += v * v;
+    }
+  const double n = static_cast<double>(w) * h;
+  return sq / n - (sum / n) * (sum / n);
+}
+
+// A window picture of the sample taken by `t7 demo --screenshot-of <of>`.
+Engine::PngImage DemoPicture(const std::string& prefix, const std::string& of) {
+  t7test::TempDir work, persistent;
+  const std::string png = (work / (of + ".png")).string();
+  const std::string command = std::string(kChildEnv) + " " + prefix + "'" T7_PROGRAM "' demo --work '" + work.str() +
+                              "' --persistent '" + persistent.str() + "' --window --yes --screenshot '" + png +
+                              "' --screenshot-of " + of + " --timeout 120 </dev/null";
+  CommandResult run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = RunCommand(command);
+    if (run.output.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("screenshot saved to"), std::string::npos) << run.output;
+  if (run.exitCode != 0) return {};
+  return Engine::ReadPng(png);
+}
+
+// The sample's effects dialog: behind it the lobby as the window showed it, blurred (the
+// server rows and their names smeared out), and the clip's decoded test picture in the
+// dialog.
+TEST(ScreenshotTest, T7DemoDrawsTheEffectsDialogOverABlurredLobby) {
+  std::string prefix;
+  ASSERT_TRUE(DisplayPrefix(prefix)) << "no X display: xvfb-run is not installed (./dev setup installs xvfb) and "
+                                        "DISPLAY is not set";
+  const Engine::PngImage lobby = DemoPicture(prefix, "lobby");
+  const Engine::PngImage effects = DemoPicture(prefix, "effects");
+  ASSERT_EQ(lobby.width, 1280);
+  ASSERT_EQ(effects.width, 1280);
+
+  // Positions as the package "Lobby" places them: the server rows and their names, left of
+  // the dialog's panel (from x 390).
+  const int x = 100, y = 140, w = 280, h = 240;
+  const double sharp = Variance(lobby, x, y, w, h), blurred = Variance(effects, x, y, w, h);
+  EXPECT_GT(sharp, 1000) << "the unblurred lobby has rows and names there";
+  EXPECT_LT(blurred, sharp / 10) << "variance behind the dialog " << blurred << ", unblurred " << sharp;
+  // Blurred, not blank: the rows' colour still shows through on average.
+  double mean = 0;
+  for (int yy = y; yy < y + h; yy += 4) mean += At(effects, x + w / 2.0f, static_cast<float>(yy)).b;
+  EXPECT_GT(mean / (h / 4), 40) << "the backdrop is the lobby, not black";
+
+  // The clip (the ffmpeg tool's test picture: bars of many colours) in its loader.
+  EXPECT_GT(Variance(effects, 690, 220, 135, 240), 500) << "no decoded picture in the clip's loader";
+  std::set<int> hues;
+  for (int yy = 220; yy < 460; yy += 6)
+    for (int xx = 690; xx < 825; xx += 6) {
+      Rgb c = At(effects, static_cast<float>(xx), static_cast<float>(yy));
+      hues.insert((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64);
+    }
+  EXPECT_GE(hues.size(), 6u) << "the clip shows too few colours for the test picture";
+}
 #endif
 
 TEST(ScreenshotTest, WithoutADisplayTheWindowFailsClearly) {

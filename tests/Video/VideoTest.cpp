@@ -148,4 +148,22 @@ TEST_F(VideoTest, StopBeforeTheEndAndASecondPlayCallOnlyTheLastCallback) {
   EXPECT_EQ(RenderTexture::OutstandingTemporaries(), 0);
 }
 
+// The default player comes from the packaged prefab, which says it carries a player; its
+// copy is active, so the clip decodes as frames pass.
+TEST_F(VideoTest, InitTakesThePlayerFromThePackagedPrefab) {
+  auto& v = VideoPlayUtility::Instance();
+  streaming.Write("videos/VideoPlayer.prefab.json", R"({"name": "VideoPlayer", "VideoPlayer": {}})");
+  v.Init();
+  ASSERT_TRUE(v.mPlayer);
+  EXPECT_FALSE(Logged(LogType::Error, "video player init fail"));
+  int complete = 0;
+  std::shared_ptr<RenderTexture> shown;
+  v.Play("clip.mp4", [&](std::shared_ptr<RenderTexture> rt) { shown = std::move(rt); }, [&] { ++complete; });
+  Frames(2, 0.1);
+  ASSERT_TRUE(shown);
+  EXPECT_GT(v.mPlayer->decodedFrames(), 1) << "the player's object is active and decodes as frames pass";
+  Frames(10, 0.1);
+  EXPECT_EQ(complete, 1);
+}
+
 }  // namespace
