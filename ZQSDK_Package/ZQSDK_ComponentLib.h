@@ -45,7 +45,8 @@ struct ZQSDK_LibraryDef {
   ZQSDK_VersionNumbers own;
   std::optional<ZQSDK_VersionNumbers> bridge, webApi, native;
   bool scriptVisible;
-  // False for a library whose init lives elsewhere (the store library shares its tag).
+  // False for a library whose class enters its own init by name (the store library that
+  // shares the tag), which then runs this table's.
   bool ownsInit = true;
 };
 

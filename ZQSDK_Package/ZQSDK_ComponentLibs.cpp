@@ -354,8 +354,8 @@ void ZQSDK_RegisterComponentLibraries(ZQSDK_MethodRegistry& registry) {
     const ZQSDK_ComponentLibrary& lib = Lib::library;
     auto& ops = registry.Class(std::string(ZQSDK_Mgr_Mark::ZQSDK_Namespace) + lib.def().className);
     if (lib.def().ownsInit) {
-      ops["init"] = [&lib](const std::any* a, ZQSDK_AnyCallback, ZQSDK_FailCallback) {
-        lib.init(ArgFrom<ZQSDK_Basic_ComponentInfo>(a, "init"));
+      ops["init"] = [](const std::any* a, ZQSDK_AnyCallback, ZQSDK_FailCallback) {
+        Lib::library.init(ArgFrom<ZQSDK_Basic_ComponentInfo>(a, "init"));
       };
     }
     RegistryFiller filler{&ops};

@@ -42,8 +42,8 @@ class ZQSDK_FacebookLib {
   }
 };
 
-// The account side of the Google library; its store side and its init are the store
-// library's (ZQSDK_GoogleLib, which declares these two operations).
+// The account side of the Google library, and the versions its init checks; the store
+// library (ZQSDK_GoogleLib) declares these two operations and enters its init by name.
 struct ZQSDK_GoogleAccountTable {
   static const ZQSDK_ComponentLibrary library;
   template <class V>

@@ -108,7 +108,7 @@ void BindComponentLibraries(lua_State* L) {
     if (!lib.def().scriptVisible) return;
     Engine::Lua::StaticClass cls(L, std::string(ZQSDK_Mgr_Mark::ZQSDK_Namespace) + lib.def().className);
     // The store library already shows the shared flag.
-    if (lib.def().ownsInit) cls.StaticProperty("g_isInit", [&lib] { return lib.ready(); });
+    if (lib.def().ownsInit) cls.StaticProperty("g_isInit", [] { return Lib::library.ready(); });
     OpBinder binder{&cls};
     Lib::Ops(binder);
   });
