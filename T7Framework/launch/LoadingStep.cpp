@@ -439,26 +439,23 @@ Task<void> EntranceLoading::SDK_DeviceId() {
 
 Task<void> EntranceLoading::SDK_AIHelper() {
   auto self = Self();
-  // The callbacks hold only this shared state: a reply may come again after the routine.
-  auto done = std::make_shared<bool>(false);
-  auto ok = std::make_shared<bool>(false);
-  const WaitUntil untilAnswered{[done] { return *done; }};
   for (int attempts = 0;;) {
-    *done = *ok = false;
+    // Each attempt has its own answer: a reply may come twice, also after its attempt.
+    auto ok = std::make_shared<std::optional<bool>>();
+    const WaitUntil untilAnswered{[ok] { return ok->has_value(); }};
     isAIHelperInit = false;
     Trace(LaunchStep::CustomerServiceRequested);
     ZQSDK_Package::ZQSDK_AIHelpLib::aihelp_init(
-        [done, ok](const std::string&) {
+        [ok](const std::string&) {
           Trace(LaunchStep::CustomerServiceReady);
-          *ok = *done = true;
+          *ok = true;
         },
-        [done, ok](std::int32_t, const std::string&) {
+        [ok](std::int32_t, const std::string&) {
           Trace(LaunchStep::CustomerServiceFailed);
           *ok = false;
-          *done = true;
         });
     co_await untilAnswered;
-    isAIHelperInit = *ok;
+    isAIHelperInit = **ok;
     if (isAIHelperInit) co_return;
     if (++attempts >= 2) {
       Log::E("尝试{0}次无法初始化AIHelper", attempts);
@@ -469,25 +466,22 @@ Task<void> EntranceLoading::SDK_AIHelper() {
 
 Task<void> EntranceLoading::SDK_Appsflyer() {
   auto self = Self();
-  auto done = std::make_shared<bool>(false);
-  auto ok = std::make_shared<bool>(false);
-  const WaitUntil untilAnswered{[done] { return *done; }};
   for (int attempts = 0;;) {
-    *done = *ok = false;
+    auto ok = std::make_shared<std::optional<bool>>();
+    const WaitUntil untilAnswered{[ok] { return ok->has_value(); }};
     Trace(LaunchStep::AttributionRequested);
     ZQSDK_Package::ZQSDK_AppsflyerLib::appsflyer_uid(
-        [done, ok](const std::string& id) {
+        [ok](const std::string& id) {
           Trace(LaunchStep::AttributionReceived);
           SDKTool::AF_Id = id;
-          *ok = *done = true;
+          *ok = true;
         },
-        [done, ok](std::int32_t, const std::string&) {
+        [ok](std::int32_t, const std::string&) {
           Trace(LaunchStep::AttributionFailed);
           *ok = false;
-          *done = true;
         });
     co_await untilAnswered;
-    if (*ok) co_return;
+    if (**ok) co_return;
     if (++attempts >= 2) {
       Log::E("尝试{0}次无法初始化Appsflyer", attempts);
       co_return;
