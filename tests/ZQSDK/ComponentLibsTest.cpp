@@ -244,7 +244,42 @@ TEST_F(ComponentLibsTest, ArgumentsGoOutInFieldOrderWithBaseFieldsFirst) {
       {[&] { ZQSDK_JGPushLib::jgPush_removeLocal("", nullptr, nullptr); }, "jgPush/removeLocal", ""},
       {[&] { ZQSDK_AppsflyerLib::appsflyer_uid(nullptr, nullptr); }, "appsflyer/uid", ""},
   };
-  for (const auto& c : cases) {
+  // The other records, filled by Full(): their member order is the field order of the Part.
+  auto full = [](auto& op) {
+    using Arg = typename std::remove_cvref_t<decltype(op)>::ArgType;
+    return [&op] { op(Full<Arg>(), nullptr, nullptr); };
+  };
+  const std::vector<Case> records = {
+      {full(ZQSDK_FirebaseLib::firebase_purchaseEvent), "firebase/purchaseEvent",
+       R"({"app_order_id":"v-app_order_id","payment":"v-payment","payment_code":"v-payment_code",)"
+       R"("platfrom_region":"v-platfrom_region","uid":"v-uid","ext":"v-ext"})"},
+      {full(ZQSDK_FacebookLib::facebook_customEvent), "facebook/customEvent",
+       R"({"event_key":"v-event_key","platfrom_region":"v-platfrom_region","uid":"v-uid","ext":"v-ext"})"},
+      {full(ZQSDK_FacebookLib::facebook_shareImg), "facebook/shareImg", R"({"img_path":"v-img_path"})"},
+      {full(ZQSDK_FacebookLib::facebook_shareLink), "facebook/shareLink", R"({"link":"v-link","link_show":"v-link_show"})"},
+      {full(ZQSDK_VKLib::vk_share), "vk/share",
+       R"({"text":"v-text","link_url":"v-link_url","link_show":"v-link_show","img_path":"v-img_path"})"},
+      {full(ZQSDK_AdjustLib::adjust_customEvent), "adjust/customEvent",
+       R"({"event_key":"v-event_key","platfrom_region":"v-platfrom_region","uid":"v-uid","ext":"v-ext",)"
+       R"("callbackId":"v-callbackId"})"},
+      {full(ZQSDK_TrackingIOLib::trackingIO_customEvent), "trackingIO/customEvent",
+       R"({"event_key":"v-event_key","platfrom_region":"v-platfrom_region","uid":"v-uid","ext":"v-ext"})"},
+      {full(ZQSDK_AppLovinLib::maxAd_interstitial), "maxAd/interstitial", R"({"adUnitId":"v-adUnitId","retryNum":1})"},
+      {full(ZQSDK_AppLovinLib::maxAd_rewarded), "maxAd/rewarded",
+       R"({"adUnitId":"v-adUnitId","retryNum":1,"preLoad":true})"},
+      {full(ZQSDK_AppLovinLib::maxAd_mrec), "maxAd/mrec",
+       R"({"adUnitId":"v-adUnitId","retryNum":1,"offx":1.0,"offy":1.0,"width":1.0,"height":1.0})"},
+      {full(ZQSDK_ToponLib::topon_rewarded), "topon/rewarded", R"({"placementId":"v-placementId","preLoad":1})"},
+      {full(ZQSDK_MobPushLib::noti_local), "noti/local",
+       R"({"title":"v-title","subTitle":"v-subTitle","body":"v-body","userInfo":"v-userInfo","timeInterval":1})"},
+      {full(ZQSDK_AIHelpLib::aihelp_setUserInfo), "aihelp/setUserInfo",
+       R"({"user_name":"v-user_name","user_id":"v-user_id","server_id":"v-server_id","userTags":"v-userTags",)"
+       R"("customData":"v-customData"})"},
+      {full(ZQSDK_AIHelpLib::aihelp_showRPA), "aihelp/showRPA", R"({"entranceId":"v-entranceId","welcomeMsg":"v-welcomeMsg"})"},
+  };
+  std::vector<Case> all = cases;
+  all.insert(all.end(), records.begin(), records.end());
+  for (const auto& c : all) {
     NativeSdk::Clear();
     c.send();
     const auto received = NativeSdk::Received();
