@@ -6,7 +6,9 @@
 //
 // A record declares its fields once:
 //   template <class V> static void Fields(V& v, R& r) { v("mainOrder", r.mainOrder); ... }
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -48,6 +50,13 @@ OrderedJson Write(const T& value) {
     return value;
   } else if constexpr (std::is_same_v<T, bool>) {
     return value;
+  } else if constexpr (std::is_same_v<T, float>) {
+    // The float's shortest decimal form, so 4.99f is written 4.99 and not as the double
+    // nearest to the float.
+    char digits[32];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    *end = '\0';
+    return std::strtod(digits, nullptr);
   } else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) {
     return value;
   } else if constexpr (IsVector<T>::value) {

@@ -2,6 +2,7 @@
 #include <any>
 
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
 #include "ZQSDK_Package/ZQSDK_Pay.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
@@ -148,6 +149,8 @@ void ZQSDK_RegisterBuiltLibraries(ZQSDK_MethodRegistry& registry) {
     ZQSDK_PhpApiCommonLib_Trace::trace_gameAd(
         a ? std::optional(ArgAs<ZQSDK_PhpApiCommon_2SDK_trace_gameAd>(a, "trace_gameAd")) : std::nullopt, TextTo(s), f);
   };
+
+  ZQSDK_RegisterComponentLibraries(registry);
 }
 
 }  // namespace ZQSDK_Package

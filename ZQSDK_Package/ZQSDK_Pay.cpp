@@ -7,6 +7,7 @@
 #include "T7Framework/Utils/Log.h"
 #include "ZQSDK_Package/ZQSDK.h"
 #include "ZQSDK_Package/ZQSDK_CallbackMgr.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
 #include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
 
@@ -64,7 +65,8 @@ void ZQSDK_ApplePayLib::init(const std::optional<ZQSDK_Basic_ComponentInfo>& inf
   InitStore(g_isInit, g_tag, g_Version, info, {{0, 4, 10, 0}, std::nullopt});
 }
 void ZQSDK_GoogleLib::init(const std::optional<ZQSDK_Basic_ComponentInfo>& info) {
-  InitStore(g_isInit, g_tag, g_Version, info, {{0, 4, 10, 0}, std::array<int, 4>{0, 1, 2, 0}});
+  // The component table holds Google's versions for its account and store sides alike.
+  ZQSDK_GoogleAccountTable::library.init(info);
 }
 void ZQSDK_HuaweiLib::init(const std::optional<ZQSDK_Basic_ComponentInfo>& info) {
   InitStore(g_isInit, g_tag, g_Version, info, {{0, 4, 11, 0}, std::array<int, 4>{0, 1, 0, 0}});

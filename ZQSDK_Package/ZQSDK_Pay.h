@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Core/ProcessState.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLib.h"
 #include "ZQSDK_Package/ZQSDK_EnumUtil.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
@@ -100,6 +101,9 @@ class ZQSDK_GoogleLib {
                                     ZQSDK_FailCallback failure);
   static void google_localProduct(const ZQSDK_PhpApiCommon_Product_List& list, ZQSDK_LocalProductCallback success,
                                   ZQSDK_FailCallback failure);
+  // The account side, rows of the component table (ZQSDK_ComponentLibs.cpp).
+  static const ZQSDK_LibOp<ZQSDK_NoArg, ZQSDK_PhpApiCommon_Google_UserInfo> google_userInfo;
+  static const ZQSDK_LibOp<ZQSDK_NoArg, ZQSDK_Text> google_appReview;
 };
 
 class ZQSDK_HuaweiLib {

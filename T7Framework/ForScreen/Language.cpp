@@ -488,8 +488,9 @@ void Language::SwitchLanguage(const std::string& code) {
     throw std::runtime_error("Language.SwitchLanguage(\"" + code + "\"): " + failure + "; the language stays \"" +
                              useLanguage + "\"");
   }
-  // FIXME: on a mobile release build the customer-service component must be told the new
-  // language (aihelp_updateLan with the converted code); it joins with the SDK bridge.
+  if (Engine::Application::isMobilePlatform() && GameConfig::BuildType == EnumBuildType::Release &&
+      customerServiceLanguage)
+    customerServiceLanguage(wanted);
   if (onLanguageChange) onLanguageChange();
 }
 
@@ -508,6 +509,7 @@ void Language::ResetState() {
   useLanguage.clear();
   useLanguageType = EnumLanguage::NONE;
   onLanguageChange = nullptr;
+  customerServiceLanguage = nullptr;
   luaLanguage.reset();
   bundleAssetReader = nullptr;
   ActiveLanguages = {"en", "zh-CN", "ru", "tr", "de", "fr", "es", "pt", "it", "pl", "ro"};

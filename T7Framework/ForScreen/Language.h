@@ -56,6 +56,9 @@ class Language {
   using OnLanguageChange = std::function<void()>;
   // Raised after SwitchLanguage has opened the new table.
   static inline OnLanguageChange onLanguageChange;
+  // Tells the customer-service component a switched language (stored code); set by the
+  // launch, which owns the SDK bridge. Only called on a mobile release build.
+  static inline std::function<void(const std::string&)> customerServiceLanguage;
 
   // The scripts' substitution object; none until RegLuaLanguage (or a test) sets it.
   static inline std::shared_ptr<ILuaLanguage> luaLanguage;

@@ -13,6 +13,8 @@
 #include "T7Framework/ForScreen/T7ScreenUtility.h"
 #include "T7Framework/launch/ConfirmDialog.h"
 #include "T7Framework/Config/GameConfig.h"
+#include "T7Framework/Config/SDKTool.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 #include "audio/SoundAgent.h"
 
 namespace T7Framework {
@@ -193,11 +195,24 @@ void EntranceLoading::BtnAiHelperOnClick() {
 }
 
 Engine::Async::Task<void> EntranceLoading::DoShowAIHelper() {
-  // The customer-service screen belongs to the phone SDK, whose bridge this build does not
-  // have yet; until it does, isAIHelperInit never becomes true and the button does nothing,
-  // as it does on desktop and in debug builds.
-  // FIXME: send the user information and open the screen once the SDK bridge exists.
-  co_return;
+  if (!Engine::Application::isMobilePlatform() || GameConfig::BuildType != EnumBuildType::Release || !isAIHelperInit ||
+      btnAiHelperClickProtect)
+    co_return;
+  auto self = Self();
+  btnAiHelperClickProtect = true;
+  ZQSDK_Package::ZQSDK_AIHelp_2SDK_aihelp_setUserInfo info;
+  info.server_id = std::to_string(Engine::Settings::GetInt("PHP.LastServerId", -1));
+  info.user_name = info.user_id = SDKTool::DEVICE_ID;
+  auto answered = std::make_shared<bool>(false);
+  const Engine::Async::WaitUntil untilAnswered{[answered] { return *answered; }};
+  ZQSDK_Package::ZQSDK_AIHelpLib::aihelp_setUserInfo(
+      info, [answered](const std::string&) { *answered = true; },
+      [answered](std::int32_t, const std::string&) { *answered = true; });
+  co_await untilAnswered;
+  ZQSDK_Package::ZQSDK_AIHelp_2SDK_aihelp_showRPA screen;
+  screen.entranceId = "E001";
+  ZQSDK_Package::ZQSDK_AIHelpLib::aihelp_showRPA(screen, nullptr, nullptr);
+  btnAiHelperClickProtect = false;
 }
 
 namespace {

@@ -46,6 +46,9 @@ class EntranceLoading : public Engine::UI::Window {
   Engine::Async::Task<void> PHPServerInfo();
   // The device id, asked once of the platform SDK; the launch does not wait for it.
   Engine::Async::Task<void> SDK_DeviceId();
+  // The customer-service component and the attribution id, two attempts each; not waited for.
+  Engine::Async::Task<void> SDK_AIHelper();
+  Engine::Async::Task<void> SDK_Appsflyer();
 
   // Children of the "EntranceLoading" component.
   Engine::UI::ProgressBar* progressBar = nullptr;

@@ -35,6 +35,7 @@
 #include "T7Framework/launch/UpdatePrompt.h"
 #include "ZQSDK_Package/ZQSDK.h"
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 
 namespace T7Framework {
 
@@ -184,9 +185,9 @@ Task<void> EntranceLoading::DoLoadingStep() {
         Log::E("尝试{0}次无法从SDK获取设备语言", st->retry);
         break;
       }
-      // The customer-service and attribution queries join this one with the component
-      // libraries.
       Engine::Async::Forget(SDK_DeviceId(), "EntranceLoading.SDK_DeviceId");
+      Engine::Async::Forget(SDK_AIHelper(), "EntranceLoading.SDK_AIHelper");
+      Engine::Async::Forget(SDK_Appsflyer(), "EntranceLoading.SDK_Appsflyer");
     } else if (st->storedLanguage.empty()) {
       Engine::Settings::SetString(kLanguageKey, EnumName(GameConfig::DefaultLanguage));
     }
@@ -434,6 +435,58 @@ Task<void> EntranceLoading::SDK_DeviceId() {
         *done = true;
       });
   co_await untilAnswered;
+}
+
+Task<void> EntranceLoading::SDK_AIHelper() {
+  auto self = Self();
+  for (int attempts = 0;;) {
+    // Each attempt has its own answer: a reply may come twice, also after its attempt.
+    auto ok = std::make_shared<std::optional<bool>>();
+    const WaitUntil untilAnswered{[ok] { return ok->has_value(); }};
+    isAIHelperInit = false;
+    Trace(LaunchStep::CustomerServiceRequested);
+    ZQSDK_Package::ZQSDK_AIHelpLib::aihelp_init(
+        [ok](const std::string&) {
+          Trace(LaunchStep::CustomerServiceReady);
+          *ok = true;
+        },
+        [ok](std::int32_t, const std::string&) {
+          Trace(LaunchStep::CustomerServiceFailed);
+          *ok = false;
+        });
+    co_await untilAnswered;
+    isAIHelperInit = **ok;
+    if (isAIHelperInit) co_return;
+    if (++attempts >= 2) {
+      Log::E("尝试{0}次无法初始化AIHelper", attempts);
+      co_return;
+    }
+  }
+}
+
+Task<void> EntranceLoading::SDK_Appsflyer() {
+  auto self = Self();
+  for (int attempts = 0;;) {
+    auto ok = std::make_shared<std::optional<bool>>();
+    const WaitUntil untilAnswered{[ok] { return ok->has_value(); }};
+    Trace(LaunchStep::AttributionRequested);
+    ZQSDK_Package::ZQSDK_AppsflyerLib::appsflyer_uid(
+        [ok](const std::string& id) {
+          Trace(LaunchStep::AttributionReceived);
+          SDKTool::AF_Id = id;
+          *ok = true;
+        },
+        [ok](std::int32_t, const std::string&) {
+          Trace(LaunchStep::AttributionFailed);
+          *ok = false;
+        });
+    co_await untilAnswered;
+    if (**ok) co_return;
+    if (++attempts >= 2) {
+      Log::E("尝试{0}次无法初始化Appsflyer", attempts);
+      co_return;
+    }
+  }
 }
 
 Task<void> EntranceLoading::PHPServerInfo() {

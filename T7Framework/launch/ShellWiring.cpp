@@ -6,6 +6,7 @@
 #include "T7Framework/Asset/ScreenAssets.h"
 #include "T7Framework/ForScreen/Extend/Utils.h"
 #include "T7Framework/ForScreen/GoWrapperMaterialsManager.h"
+#include "T7Framework/ForScreen/Language.h"
 #include "T7Framework/ForScreen/T7ScreenUtility.h"
 #include "T7Framework/ForScript/LuaManager.h"
 #include "Engine/Core/Application.h"
@@ -16,6 +17,7 @@
 #include "T7Framework/Utils/Log.h"
 #include "T7Framework/Utils/TimeHelper.h"
 #include "T7Framework/launch/ConfirmDialog.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 #include "audio/SoundAgent.h"
 
@@ -68,8 +70,16 @@ void SendStepTrace(const SDKTool::StepReport& report) {
       [step](std::int32_t, const std::string& text) { Utils::Log::W("埋点失败：{0} : {1}", step, text); });
 }
 
+void WireCustomerServiceLanguage() {
+  // Its callbacks are ignored: a language the component refuses changes nothing here.
+  ForScreen::Language::customerServiceLanguage = [](const std::string& code) {
+    ZQSDK_Package::ZQSDK_AIHelpLib::aihelp_updateLan(code, nullptr, nullptr);
+  };
+}
+
 void WireShellServices() {
   SDKTool::sender = &SendStepTrace;
+  WireCustomerServiceLanguage();
   Asset::AssetHotfixManager::Instance().SetPrompt(std::make_shared<ConfirmDialogPrompt>());
   ForScript::LuaManager::Instance().SetScriptSource(std::make_shared<BundleScriptSource>());
   // The UI toolkit's hooks, its extension classes, its material copies and its bundles.

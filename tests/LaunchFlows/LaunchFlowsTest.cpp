@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -23,7 +24,9 @@
 #include "Engine/Storage/Settings.h"
 #include "T7Framework/Config/SDKTool.h"
 #include "T7Framework/ForScript/LuaManager.h"
+#include "T7Framework/launch/EntranceLoading.h"
 #include "T7Framework/launch/UpdatePrompt.h"
+#include "tools/nativesdk/NativeSdk.h"
 #include "audio/SoundAgent.h"
 #include "tests/support/LaunchFixture.h"
 #include "tests/support/RunCommand.h"
@@ -448,6 +451,58 @@ TEST_F(LaunchFlowsTest, PhoneReleaseWhoseLanguageQueryFailsTwiceGoesOnWithTheDef
   EXPECT_EQ(Engine::Settings::GetString("LOCAL_CACHE_LANGUAGE_VER_en"), t7demo::kUpdatePath);
 }
 
+// The launch's customer-service and attribution side queries on a phone release build:
+// the customer-service component comes up at its second attempt, attribution never does,
+// and the launch window's button then opens the screen with the device as the user.
+TEST_F(LaunchFlowsTest, PhoneReleaseRetriesTheSideQueriesAndTheButtonOpensCustomerService) {
+  using Tools::NativeSdk::NativeSdk;
+  Install();
+  options.platform = "android";
+  options.select = 1;
+  options.sdkProfile = (persistent / "side-queries.json").string();
+  t7demo::WriteText(options.sdkProfile,
+                    R"({"components": [{"tag": "ZQSDK_Engine", "version": "0.1.2.0"},
+                                       {"tag": "ZQSDK_Common", "version": "0.2.4.0"},
+                                       {"tag": "ZQSDK_AIHelp", "version": "0.1.0.6"},
+                                       {"tag": "ZQSDK_Appsflyer", "version": "0.1.0.3"}],
+                        "info": {"lan": "en", "device_id": "d-42"},
+                        "rules": [{"request": "aihelp/init", "fail": {"code": 80102, "message": "not yet"}, "times": 1},
+                                  {"request": "appsflyer/uid", "fail": {"code": 60302, "message": "no"}}]})");
+  // Presses the button once the window knows the component is up, and keeps what the
+  // customer-service component received (the layer forgets it when the run ends).
+  std::map<std::int64_t, Tools::NativeSdk::ReceivedRequest> aihelp;
+  std::string serverAtClick;
+  bool clicked = false;
+  const int hook = Engine::FrameLoop::Main().Add(Engine::FramePhase::EndOfFrame, [&] {
+    if (!NativeSdk::Installed()) return;
+    for (auto& r : NativeSdk::Received())
+      if (r.mainOrder == "aihelp") aihelp.emplace(r.callbackId, r);
+    auto window = T7Framework::EntranceLoading::instance;
+    if (!clicked && window && window->isAIHelperInit) {
+      clicked = true;
+      serverAtClick = std::to_string(Engine::Settings::GetInt("PHP.LastServerId", -1));
+      window->BtnAiHelperOnClick();
+      window->BtnAiHelperOnClick();  // the second press is ignored while the first runs
+    }
+  });
+  const auto r = Boot();
+  Engine::FrameLoop::Main().Remove(hook);
+  ExpectPublishedScriptsRan(r);
+  EXPECT_EQ(StepsIn(r, 30, 32), (Steps{30, 32, 30, 31}));
+  EXPECT_EQ(StepsIn(r, 40, 42), (Steps{40, 42, 40, 42}));
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "尝试2次无法初始化Appsflyer"));
+  EXPECT_FALSE(Logged(Engine::LogType::Error, "尝试2次无法初始化AIHelper"));
+  EXPECT_EQ(T7Framework::SDKTool::AF_Id, "");
+  ASSERT_TRUE(clicked) << "the customer-service component never came up";
+  std::vector<std::string> sent;
+  for (auto& [id, req] : aihelp) sent.push_back(req.subOrder + " " + req.args);
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "init ", "init ",
+                      R"(setUserInfo {"user_name":"d-42","user_id":"d-42","server_id":")" + serverAtClick +
+                          R"(","userTags":"","customData":""})",
+                      R"(showRPA {"entranceId":"E001","welcomeMsg":""})"}));
+}
+
 // The phone release path as `t7 run --platform android` takes it against the desktop
 // native SDK layer, with the sample's profile or one given with --sdk.
 class PhoneCommandTest : public LaunchFlowsTest {
@@ -485,7 +540,8 @@ TEST_F(PhoneCommandTest, ReleaseLaunchRunsTheSdkStepsAndTheScriptsHearTheSdk) {
   Install();
   const auto r = RunPhone();
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 51})) << r.output;
+  // The three side queries start together; their answers come in the order they were asked.
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 30, 40, 51, 31, 41})) << r.output;
   EXPECT_TRUE(Has(r, "its support language, set language：en")) << r.output;
   EXPECT_TRUE(Has(r, "[demo] language en"));
   EXPECT_TRUE(Has(r, R"([demo] sdk message: demo-hello {"n":1})")) << r.output;
@@ -497,7 +553,8 @@ TEST_F(PhoneCommandTest, LanguageFailingTwiceUsesTheDefault) {
   const auto r = RunPhone(R"({"info": {"device_id": "d-7"},
                               "rules": [{"request": "sys/info", "tag": "lan", "fail": {"code": 3, "message": "no"}}]})");
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 72, 70, 72, 50, 51})) << r.output;
+  // This profile lists no customer-service or attribution component: both fail at once, twice.
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 72, 70, 72, 50, 30, 32, 30, 32, 40, 42, 40, 42, 51})) << r.output;
   EXPECT_TRUE(Has(r, "尝试2次无法从SDK获取设备语言"));
   EXPECT_TRUE(Has(r, "[demo] language en"));
   EXPECT_TRUE(Has(r, "[demo] ready"));
@@ -511,7 +568,7 @@ TEST_F(PhoneCommandTest, AComponentWithoutALibraryFailsTheStartUpAndTheLaunchGoe
                               "info": {"lan": "en", "device_id": "d-8"}})");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(Has(r, "组件库：ZQSDK_Nope初始化失败.. error:未能找到ZQSDK_Package.ZQSDK_NopeLib")) << r.output;
-  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 51}));
+  EXPECT_EQ(SdkSteps(r.output), (Steps{20, 21, 70, 71, 50, 30, 32, 30, 32, 40, 42, 40, 42, 51}));
   EXPECT_TRUE(Has(r, "[demo] ready"));
 }
 

@@ -171,7 +171,9 @@ void Answer(const ReceivedRequest& r) {
   } else if (S().web && IsWebApiGroup(r.mainOrder)) {
     S().web->Send(r.callbackId, r.mainOrder, r.subOrder, r.args);
     return;
-  } else if (auto standIn = S().standIns ? S().standIns->Answer(r.mainOrder, r.subOrder, r.args) : std::nullopt) {
+  } else if (const std::string* given = S().profile.Result(r.mainOrder + "/" + r.subOrder)) {
+    answer = {0, *given};
+  } else if (auto standIn = S().standIns->Answer(r.mainOrder, r.subOrder, r.args)) {
     answer = std::move(*standIn);
   } else {
     answer = DefaultAnswer(r, tag ? &*tag : nullptr);
@@ -240,8 +242,8 @@ void NativeSdk::Install(Profile profile) {
     s.web = std::make_unique<WebApiClient>(s.profile.webApi, [](std::int64_t id, std::int32_t code, std::string content) {
       NativeSdk::Post(code == 0 ? Entry::DealDone : Entry::DealFail, ReplyText(code, id, content));
     });
-    s.standIns = std::make_unique<StandIns>(&s.profile);
   }
+  s.standIns = std::make_unique<StandIns>(&s.profile);
   s.hook = Engine::FrameLoop::Main().Add(Engine::FramePhase::Update, &Pump);
 }
 

@@ -10,6 +10,9 @@
 // its own threads hands its deliveries to `Post`, which any thread may call; they are
 // delivered on the frame thread.
 //
+// A request no profile rule or result takes is answered by the stand-in components
+// (StandIns.h) when they know it, else with an empty success.
+//
 // Deliveries go through the registered callback proxy; before one is registered, through
 // calls by name on the scene object "ZQSDK". A delivery whose receiver throws is logged
 // and dropped.

@@ -108,7 +108,7 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string f = "rules[" + std::to_string(i) + "]";
       const Json& j = r.Object(list[i], f);
-      r.OnlyMembers(j, f, {"request", "tag", "result", "fail", "delay", "answer"});
+      r.OnlyMembers(j, f, {"request", "tag", "result", "fail", "delay", "answer", "times"});
       Rule rule;
       if (!j.contains("request")) r.Fail(f + ".request", "missing (\"mainOrder/subOrder\")");
       if (!IsRequestName(r.Text(j["request"], f + ".request"), &rule.mainOrder, &rule.subOrder))
@@ -152,6 +152,12 @@ Profile Profile::Parse(const std::string& text, const std::string& origin) {
         else
           r.Fail(f + ".answer", "\"" + a + "\" is not one of once, none, twice");
       }
+      if (j.contains("times")) {
+        const Json& t = j["times"];
+        if (!t.is_number_integer() || t.get<std::int64_t>() < 1 || t.get<std::int64_t>() > 100000)
+          r.Fail(f + ".times", "a whole number of requests from 1 to 100000 expected");
+        rule.times = t.get<int>();
+      }
       p.rules.push_back(std::move(rule));
     }
   }
@@ -188,6 +194,8 @@ const Rule* Profile::Match(const std::string& mainOrder, const std::string& subO
   for (auto& r : rules) {
     if (r.mainOrder != mainOrder || r.subOrder != subOrder) continue;
     if (r.tag && (!tag || *r.tag != *tag)) continue;
+    if (r.times && r.taken >= *r.times) continue;
+    ++r.taken;
     return &r;
   }
   return nullptr;

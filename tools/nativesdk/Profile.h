@@ -7,7 +7,7 @@
 //     "results":    {"zq/initSDK": "ok", "sys/appStore": "opened"},  text results by request
 //     "rules": [{"request": "sys/info", "tag": "lan",                what to do instead
 //                "result": "ru" | {...}, "fail": {"code": 7, "message": "no"},
-//                "delay": 3, "answer": "once" | "none" | "twice"}],
+//                "delay": 3, "answer": "once" | "none" | "twice", "times": 1}],
 //     "webApi":     "http://127.0.0.1:8080",          the account service (t7 serve --accounts)
 //     "keys":       {"facebook": "..."},               what each stand-in provider signs with
 //     "identities": {"facebook": "fb-42"},             the outside account each one logs in
@@ -18,11 +18,13 @@
 // "version" answers a tag with the version given there. A rule matches its request (and,
 // when it names one, the request's "tag" argument); the first that matches decides: its
 // result or failure, the frames before the answer (at least 1), and whether the answer
-// comes once, never or twice. A request no rule takes gets the profile's answer on the
+// comes once, never or twice. A rule with "times" takes only that many requests, and the
+// next ones go on to the rules after it (a failure the first time only). A request no rule takes gets the profile's answer on the
 // next frame. With "webApi", the web service's calls (accountLogin, user, mobile, order,
-// orderVerify, trace, net, translation) go to that service instead (WebApi.h), and the
-// stand-in outside accounts and stores answer "<provider>/userInfo", the purchases and the
-// local prices (StandIns.h). A profile that does not read is a ProfileError naming the file and field.
+// orderVerify, trace, net, translation) go to that service instead (WebApi.h). The
+// stand-in outside accounts, stores and other components (StandIns.h) answer what no rule
+// or result takes: "<provider>/userInfo", the purchases and local prices, and every other
+// component request with a result of its shape. A profile that does not read is a ProfileError naming the file and field.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +54,8 @@ struct Rule {
   std::string failMessage;
   int delay = 1;
   AnswerCount answer = AnswerCount::Once;
+  std::optional<int> times;  // how many matching requests it takes; then it steps aside
+  mutable int taken = 0;
 };
 
 struct Profile {
@@ -73,6 +77,7 @@ struct Profile {
   const std::string* Info(const std::string& tag) const;
   const std::string* Result(const std::string& request) const;
   const Component* FindComponent(const std::string& tag) const;
+  // The first rule that takes the request; a rule with "times" counts it.
   const Rule* Match(const std::string& mainOrder, const std::string& subOrder, const std::string* tag) const;
 };
 

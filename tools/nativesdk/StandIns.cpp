@@ -77,7 +77,7 @@ std::optional<std::pair<std::int32_t, std::string>> StandIns::Answer(const std::
     return std::nullopt;
   }
   const bool store = m == "apple" || m == "google" || m == "huawei";
-  if (!store) return std::nullopt;
+  if (!store || (m == "google" && s == "appReview")) return Component(m, s, arg);
   if (s == "inAppPurchases") {
     const std::string order = Member(arg, "order_id"), sku = Member(arg, "sku_id");
     if (order.empty() || sku.empty()) return {{PayFail(m), "no order to pay"}};

@@ -5,6 +5,11 @@
 // with the store's key. Keys are the profile's, or the local default that `t7 serve
 // --accounts` also uses when it was given none. Purchases stay listed as unfinished
 // (apple/leakOrder, google/queryPurchases) until an Apple one is closed.
+//
+// The other components (attribution, adverts, consent, push, customer service, web views)
+// answer every request with a result of the shape the shell reads: a record where it
+// expects one, a short text otherwise. Push tags added are listed until deleted or
+// cleaned.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,7 +37,12 @@ class StandIns {
  private:
   std::string Key(const std::string& provider) const;
   std::string Identity(const std::string& provider) const;
+  std::optional<std::pair<std::int32_t, std::string>> Component(const std::string& mainOrder,
+                                                                const std::string& subOrder,
+                                                                const nlohmann::ordered_json& arg);
   const Profile* profile_;
+  std::vector<std::string> pushTags_;
+  std::int64_t localNotices_ = 0;
   std::vector<nlohmann::ordered_json> applePending_, googlePending_;
   std::int64_t purchases_ = 0;
 };

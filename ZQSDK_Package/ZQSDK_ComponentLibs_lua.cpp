@@ -1,0 +1,136 @@
+// The script-visible component libraries, bound from their tables: each operation takes its
+// argument (a record object, a text, or none), a success function and a failure function
+// (code, text). Record results arrive as objects of their class, an absent one as nil.
+// Records are built by calling their class (`ZQSDK_Package.ZQSDK_VK_2SDK_vk_share()`) and
+// have one read/write property per JSON member.
+#include <cstddef>
+#include <optional>
+
+#include "Engine/Lua/Class.h"
+#include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
+#include "ZQSDK_Package/ZQSDK_EnumUtil.h"
+
+namespace ZQSDK_Package {
+namespace {
+
+using LuaFail = std::function<void(std::int32_t, std::string)>;
+template <class Result>
+using LuaSuccess = std::conditional_t<std::is_same_v<Result, ZQSDK_Text>, std::function<void(std::string)>,
+                                      std::function<void(std::optional<Result>)>>;
+
+ZQSDK_FailCallback Fail(LuaFail fn) {
+  if (!fn) return nullptr;
+  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
+}
+
+template <class Result>
+ZQSDK_ResultCallback<Result> Success(LuaSuccess<Result> fn) {
+  if (!fn) return nullptr;
+  if constexpr (std::is_same_v<Result, ZQSDK_Text>)
+    return [fn](const std::string& s) { fn(s); };
+  else
+    return [fn](const std::optional<Result>& r) { fn(r); };
+}
+
+// One property per field the record declares, found by its place in the record.
+template <class R>
+struct PropertyBinder {
+  Engine::Lua::Class<R>* cls;
+  R* proto;
+  template <class T>
+  void operator()(const char* name, T& field) {
+    const std::ptrdiff_t at = reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(proto);
+    cls->Property(
+        name, [at](R& r) -> T { return *reinterpret_cast<T*>(reinterpret_cast<char*>(&r) + at); },
+        [at](R& r, T v) { *reinterpret_cast<T*>(reinterpret_cast<char*>(&r) + at) = std::move(v); });
+  }
+};
+
+template <class R>
+void BindRecord(lua_State* L, const char* fullName) {
+  Engine::Lua::Class<R> cls(L, fullName);
+  cls.Factory([] { return R{}; });
+  R proto{};
+  PropertyBinder<R> binder{&cls, &proto};
+  R::Fields(binder, proto);
+}
+
+struct OpBinder {
+  Engine::Lua::StaticClass* cls;
+  template <class Op>
+  void operator()(const Op& op) {
+    using Arg = typename Op::ArgType;
+    using Result = typename Op::ResultType;
+    if constexpr (!Op::kTakesArg) {
+      cls->Static(op.row().name,
+                  [&op](LuaSuccess<Result> s, LuaFail f) { op(Success<Result>(std::move(s)), Fail(std::move(f))); });
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
+      cls->Static(op.row().name, [&op](std::optional<std::string> a, LuaSuccess<Result> s, LuaFail f) {
+        op(a.value_or(""), Success<Result>(std::move(s)), Fail(std::move(f)));
+      });
+    } else {
+      cls->Static(op.row().name, [&op](std::optional<Arg> a, LuaSuccess<Result> s, LuaFail f) {
+        op(a, Success<Result>(std::move(s)), Fail(std::move(f)));
+      });
+    }
+  }
+};
+
+#define T7_BIND_RECORD(R) BindRecord<R>(L, "ZQSDK_Package." #R)
+
+void BindComponentLibraries(lua_State* L) {
+  T7_BIND_RECORD(ZQSDK_2SDK_ThirdParty_purchaseEvent_base);
+  T7_BIND_RECORD(ZQSDK_2SDK_ThirdParty_customEvent_base);
+  T7_BIND_RECORD(ZQSDK_Facebook_2SDK_facebook_shareImg);
+  T7_BIND_RECORD(ZQSDK_Facebook_2SDK_facebook_shareLink);
+  T7_BIND_RECORD(ZQSDK_PhpApiCommon_Facebook_UserInfo);
+  T7_BIND_RECORD(ZQSDK_PhpApiCommon_Google_UserInfo);
+  T7_BIND_RECORD(ZQSDK_PhpApiCommon_VK_UserInfo);
+  T7_BIND_RECORD(ZQSDK_VK_2SDK_vk_share);
+  T7_BIND_RECORD(ZQSDK_Adjust_2SDK_adjust_purchaseEvent);
+  T7_BIND_RECORD(ZQSDK_Adjust_2SDK_adjust_customEvent);
+  T7_BIND_RECORD(ZQSDK_AppLovin_2SDK_maxAd_interstitial);
+  T7_BIND_RECORD(ZQSDK_AppLovin_2SDK_maxAd_rewarded);
+  T7_BIND_RECORD(ZQSDK_AppLovin_2SDK_maxAd_banner);
+  T7_BIND_RECORD(ZQSDK_AppLovin_2SDK_maxAd_mrec);
+  T7_BIND_RECORD(ZQSDK_AppLovin_2Engine_maxAd);
+  T7_BIND_RECORD(ZQSDK_WebView_2SDK_webView_show);
+  T7_BIND_RECORD(ZQSDK_AIHelp_2SDK_aihelp_setUserInfo);
+  T7_BIND_RECORD(ZQSDK_AIHelp_2SDK_aihelp_showRPA);
+  T7_BIND_RECORD(ZQSDK_JGPush_2Engine_jgPush_local);
+  T7_BIND_RECORD(ZQSDK_JGPush_2Engine_jgPush_tag);
+  T7_BIND_RECORD(ZQSDK_MobPush_2SDK_noti_local);
+  T7_BIND_RECORD(ZQSDK_MobPush_2Engine_noti_local);
+
+  ZQSDK_ComponentLibraries::ForEach([L]<class Lib>() {
+    const ZQSDK_ComponentLibrary& lib = Lib::library;
+    if (!lib.def().scriptVisible) return;
+    Engine::Lua::StaticClass cls(L, std::string(ZQSDK_Mgr_Mark::ZQSDK_Namespace) + lib.def().className);
+    // The store library already shows the shared flag.
+    if (lib.def().ownsInit) cls.StaticProperty("g_isInit", [] { return Lib::library.ready(); });
+    OpBinder binder{&cls};
+    Lib::Ops(binder);
+  });
+
+  Engine::Lua::Enum<E_ZQSDK_LanType>(
+      L, "ZQSDK_Package.E_ZQSDK_LanType",
+      {{"en", E_ZQSDK_LanType::en}, {"zh_CN", E_ZQSDK_LanType::zh_CN}, {"zh_TW", E_ZQSDK_LanType::zh_TW},
+       {"ko", E_ZQSDK_LanType::ko}, {"ja", E_ZQSDK_LanType::ja},       {"ru", E_ZQSDK_LanType::ru},
+       {"ar", E_ZQSDK_LanType::ar}, {"tr", E_ZQSDK_LanType::tr},       {"de", E_ZQSDK_LanType::de},
+       {"fr", E_ZQSDK_LanType::fr}, {"es", E_ZQSDK_LanType::es},       {"pt", E_ZQSDK_LanType::pt},
+       {"it", E_ZQSDK_LanType::it}, {"vi", E_ZQSDK_LanType::vi},       {"id", E_ZQSDK_LanType::id},
+       {"pl", E_ZQSDK_LanType::pl}, {"th", E_ZQSDK_LanType::th},       {"el", E_ZQSDK_LanType::el},
+       {"fa", E_ZQSDK_LanType::fa}, {"hi", E_ZQSDK_LanType::hi},       {"hu", E_ZQSDK_LanType::hu},
+       {"ms", E_ZQSDK_LanType::ms}, {"my", E_ZQSDK_LanType::my},       {"nl", E_ZQSDK_LanType::nl},
+       {"ro", E_ZQSDK_LanType::ro}, {"sv", E_ZQSDK_LanType::sv},       {"ta", E_ZQSDK_LanType::ta},
+       {"te", E_ZQSDK_LanType::te}, {"tl", E_ZQSDK_LanType::tl}});
+  Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_EnumUtil")
+      .Static("GetLanBindString", [](E_ZQSDK_LanType v) { return ZQSDK_EnumUtil::GetBindString(v); });
+}
+
+// After the bridge's and the stores' bindings, whose classes these add to.
+const Engine::Lua::AutoBind g_bind("ZQSDK_ComponentLibs", &BindComponentLibraries, "ZQSDK_Pay");
+
+}  // namespace
+}  // namespace ZQSDK_Package
