@@ -108,7 +108,8 @@ void BindComponentLibraries(lua_State* L) {
     if (!lib.def().scriptVisible) return;
     Engine::Lua::StaticClass cls(L, std::string(ZQSDK_Mgr_Mark::ZQSDK_Namespace) + lib.def().className);
     // The store library already shows the shared flag.
-    if (lib.def().ownsInit) cls.StaticProperty("g_isInit", [] { return Lib::library.ready(); });
+    if (lib.def().ownsInit) cls.StaticProperty("g_isInit", [] { return Lib::library.ready(); },
+        "ready: the component was listed and every version check passed");
     OpBinder binder{&cls};
     Lib::Ops(binder);
   });
@@ -126,7 +127,8 @@ void BindComponentLibraries(lua_State* L) {
        {"ro", E_ZQSDK_LanType::ro}, {"sv", E_ZQSDK_LanType::sv},       {"ta", E_ZQSDK_LanType::ta},
        {"te", E_ZQSDK_LanType::te}, {"tl", E_ZQSDK_LanType::tl}});
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_EnumUtil")
-      .Static("GetLanBindString", [](E_ZQSDK_LanType v) { return ZQSDK_EnumUtil::GetBindString(v); });
+      .Static("GetLanBindString", [](E_ZQSDK_LanType v) { return ZQSDK_EnumUtil::GetBindString(v); },
+          "(lanType) -- the display name of an `E_ZQSDK_LanType`");
 }
 
 // After the bridge's and the stores' bindings, whose classes these add to.

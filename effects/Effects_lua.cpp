@@ -55,14 +55,17 @@ void BindEffects(lua_State* L) {
   using Engine::Rig::SkeletonAnimation;
 
   Class<SkeletonAnimation>(L, "Engine.Rig.SkeletonAnimation")
-      .Static("AddTo", &AddSkeleton)
-      .Property("height", [](SkeletonAnimation& s) { return s.skeleton() ? s.skeleton()->data().Height() : 0.0f; })
+      .Static("AddTo", &AddSkeleton,
+          "(gameObject, path) -- the skeleton of the packaged JSON document at path, with its mesh renderer; an "
+          "error names a missing or bad document")
+      .Property("height", [](SkeletonAnimation& s) { return s.skeleton() ? s.skeleton()->data().Height() : 0.0f; },
+          "highest point of the bones above the origin")
       .Method("SetAnimation", [](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
         const auto* anim = s.skeleton() ? s.skeleton()->data().FindAnimation(name) : nullptr;
         if (!anim) throw std::invalid_argument("SkeletonAnimation.SetAnimation: no animation " + name);
         s.state().SetAnimation(track, *anim, loop);
         return anim->duration;
-      });
+      }, "(track, name, loop) -- plays the named animation on the track; gives its duration");
 
   Class<RigSkeletonDissolve>(L, "RigSkeletonDissolve")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<RigSkeletonDissolve>(go, "RigSkeletonDissolve.AddTo"); },
@@ -70,29 +73,35 @@ void BindEffects(lua_State* L) {
       .Property("duration", &RigSkeletonDissolve::duration)
       .Property("RigHeight", &RigSkeletonDissolve::RigHeight)
       .Property("playing", [](RigSkeletonDissolve& d) { return d.playing; })
-      .Method("Play", [](RigSkeletonDissolve& d, std::optional<std::function<void()>> cb) { d.Play(Wrap(std::move(cb))); })
+      .Method("Play", [](RigSkeletonDissolve& d, std::optional<std::function<void()>> cb) { d.Play(Wrap(std::move(cb))); },
+          "(onComplete?) -- stores the callback; starts the dissolve unless it is already running")
       // Members of the shared base are reached through the class scripts hold.
-      .Method("Stop", [](RigSkeletonDissolve& d) { d.Stop(); })
+      .Method("Stop", [](RigSkeletonDissolve& d) { d.Stop(); }, "no callback is called")
       .Method("Enable", [](RigSkeletonDissolve& d) { d.Enable(); })
       .Method("Disable", [](RigSkeletonDissolve& d) { d.Disable(); })
       .Method("Reset", &RigSkeletonDissolve::Reset)
       .Method("Clear", &RigSkeletonDissolve::Clear)
       .Method("SetMaterialFloat",
-              [](RigSkeletonDissolve& d, const std::string& name, float value) { d.SetMaterialFloat(name, value); })
+              [](RigSkeletonDissolve& d, const std::string& name, float value) { d.SetMaterialFloat(name, value); },
+          "(propertyName, value) -- only a property the material's shader has")
       .Property("skeletonRenderer", [](RigSkeletonDissolve& d) { return Shared(dynamic_cast<Engine::Rig::SkeletonAnimation*>(d.skeletonRenderer.get())); },
-                [](RigSkeletonDissolve& d, Engine::Rig::SkeletonAnimation* s) { d.SetSkeletonRenderer(s); })
+                [](RigSkeletonDissolve& d, Engine::Rig::SkeletonAnimation* s) { d.SetSkeletonRenderer(s); },
+          "the skeleton dissolved; setting it takes its renderer and material")
       .Property("DissolveY", [](RigSkeletonDissolve& d) {
         return d.mRigMaterial ? d.mRigMaterial->GetFloat("_DissolveY").value_or(0.0f) : 0.0f;
-      });
+      }, "height of the wiping line on the material, RigHeight before the dissolve");
 
   Class<ShakeCameraVfx>(L, "ShakeCameraVfx")
-      .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<ShakeCameraVfx>(go, "ShakeCameraVfx.AddTo"); })
-      .Property("ShakeTime", &ShakeCameraVfx::ShakeTime)
-      .Property("AmplitudeMaxHorizontal", &ShakeCameraVfx::AmplitudeMaxHorizontal)
-      .Property("AmplitudeMaxVertical", &ShakeCameraVfx::AmplitudeMaxVertical)
-      .Property("offset", [](ShakeCameraVfx& s) { return (s.transform()->position() - s.oriPos).magnitude(); })
-      .Method("StartShake", &ShakeCameraVfx::StartShake)
-      .Method("Shake", &ShakeCameraVfx::Shake);
+      .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<ShakeCameraVfx>(go, "ShakeCameraVfx.AddTo"); },
+          "(gameObject) -- adds the component to the object; its position then is the rest position")
+      .Property("ShakeTime", &ShakeCameraVfx::ShakeTime, "0.75 seconds")
+      .Property("AmplitudeMaxHorizontal", &ShakeCameraVfx::AmplitudeMaxHorizontal, "0.3")
+      .Property("AmplitudeMaxVertical", &ShakeCameraVfx::AmplitudeMaxVertical, "0.3")
+      .Property("offset", [](ShakeCameraVfx& s) { return (s.transform()->position() - s.oriPos).magnitude(); },
+          "distance from the rest position now")
+      .Method("StartShake", &ShakeCameraVfx::StartShake, "shakes for ShakeTime")
+      .Method("Shake", &ShakeCameraVfx::Shake,
+          "(duration) -- shakes for that many seconds, then back where it started");
 
   Class<RigUtility>(L, "RigUtility")
       .StaticProperty("ShaderProperHash_StraightAlphaInput", [] { return RigUtility::ShaderProperHash_StraightAlphaInput(); })
@@ -121,12 +130,17 @@ void BindEffects(lua_State* L) {
       .Method("ToBlur",
               [](BlurUtility& b, Engine::UI::Loader* loader, Engine::Camera* cam, std::shared_ptr<Engine::RenderTexture> rt) {
                 b.ToBlur(loader, cam, std::move(rt));
-              })
+              },
+          "(loader, camera?, renderTexture?) -- renders the camera (nil: the main one) and the UI camera into the "
+          "texture (nil: BlurTexture), blurs, shows the result in the loader")
       .Method("Render", [](BlurUtility& b, Engine::Camera* cam, std::shared_ptr<Engine::RenderTexture> rt) {
         if (!rt) throw std::invalid_argument("BlurUtility.Render: no render texture to draw into");
         b.Render(cam, rt);
-      })
-      .Method("BlurTexture", [](BlurUtility& b) { return b.BlurTexture(); })
+      },
+          "(camera?, renderTexture) -- renders the camera (nil: the main one) and the UI camera into the texture "
+          "and blurs it there")
+      .Method("BlurTexture", [](BlurUtility& b) { return b.BlurTexture(); },
+          "the screen-sized target shrunk by `downSample`, kept until Dispose")
       .Method("Dispose", &BlurUtility::Dispose);
 
   Class<Sfx>(L, "Sfx")
@@ -236,8 +250,9 @@ void BindVideo(lua_State* L) {
         auto shown = std::make_shared<Engine::UI::UiTexture>();
         shown->renderTexture = std::static_pointer_cast<RenderTexture>(rt.shared_from_this());
         loader->texture = shown;
-      })
-      .StaticProperty("OutstandingTemporaries", [] { return RenderTexture::OutstandingTemporaries(); });
+      }, "(loader) -- the loader shows the texture as it is drawn into")
+      .StaticProperty("OutstandingTemporaries", [] { return RenderTexture::OutstandingTemporaries(); },
+          "temporary textures taken and not given back");
   Engine::Lua::StaticClass(L, "VideoPlayUtility")
       .Static("Init", [] { VideoPlayUtility::Instance().Init(); },
           "makes the player from \"videos/VideoPlayer.prefab\"; logs \"video player init fail\" without one")
