@@ -8,23 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "ZQSDK_Package/ZQSDK_ComponentRecords.h"
 #include "ZQSDK_Package/ZQSDK_EnumUtil.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
 namespace ZQSDK_Package {
-
-// What the ZQ account centre's user-info operation takes: the game language and the
-// user's ZQ token ("" when none is known).
-struct ZQSDK_ZQAcc_2SDK_zqacc_userInfo {
-  std::string lan;
-  std::string zq_token;
-  template <class V>
-  static void Fields(V& v, ZQSDK_ZQAcc_2SDK_zqacc_userInfo& r) {
-    v("lan", r.lan);
-    v("zq_token", r.zq_token);
-  }
-};
 
 using ZQSDK_AccountRecordCallback = std::function<void(const ZQSDK_PhpApiCommon_2Engine_account_login&)>;
 using ZQSDK_UserRecordCallback = std::function<void(const ZQSDK_PhpApiCommon_2Engine_user_login&)>;

@@ -14,35 +14,17 @@ using AT = E_ZQSDK_AccountType;
 using Kind = E_ZQSDK_ZQAcc_LoginType;
 using User = ZQSDK_PhpApiCommon_2Engine_user_login;
 
-// Where the component libraries' user-info operations are not built into the registry,
-// enter ones that ask the native layer as those libraries do, so the flows run end to end.
-template <class Info, class Arg = void>
-void FillIn(const std::string& library, const std::string& op, const std::string& provider) {
-  if (ZQSDK_MethodUtil::HasMethod(library, op)) return;
-  ZQSDK_MethodUtil::Registry().Class(ZQSDK_Mgr_Mark::ZQSDK_Namespace + library)[op] =
-      [provider](const std::any* arg, ZQSDK_AnyCallback s, ZQSDK_FailCallback f) {
-        std::string args;
-        if constexpr (!std::is_void_v<Arg>) {
-          Arg a = std::any_cast<Arg>(*arg);
-          a.lan = ZQSDK_ZQUtil::convertZQLanType(a.lan);
-          args = ToJson(a);
-        }
-        ZQSDK::sendMsgToPhonePlatform(provider, "userInfo", args,
-                                      std::make_shared<ZQSDK_CallbackDealer_Model<Info>>(
-                                          [s](const std::optional<Info>& r) { s(std::any(r.value_or(Info{}))); }, f));
-      };
-}
-
 class Family : public Accounts {
  protected:
-  void SetUp() override {
-    Accounts::SetUp();
-    FillIn<ZQSDK_PhpApiCommon_Facebook_UserInfo>("ZQSDK_FacebookLib", "facebook_userInfo", "facebook");
-    FillIn<ZQSDK_PhpApiCommon_Google_UserInfo>("ZQSDK_GoogleLib", "google_userInfo", "google");
-    FillIn<ZQSDK_PhpApiCommon_ZQAcc_UserInfo, ZQSDK_ZQAcc_2SDK_zqacc_userInfo>("ZQSDK_ZQAccLib", "zqacc_userInfo",
-                                                                              "zqacc");
+  // The flows reach the outside accounts' libraries, which need their components listed.
+  void StartWith(const std::string& extra = "") {
+    std::string profile = Profile(server->url());
+    const std::string last = R"({"tag": "ZQSDK_PhpApi_Common", "version": "0.1.3.0"})";
+    profile.insert(profile.find(last) + last.size(),
+                   R"(, {"tag": "ZQSDK_Facebook", "version": "0.1.1.5"}, {"tag": "ZQSDK_Google", "version": "0.2.11.0"})"
+                   R"(, {"tag": "ZQSDK_ZQAcc", "version": "0.1.0.0"})");
+    ASSERT_TRUE(Start(profile + extra));
   }
-  void StartWith(const std::string& extra = "") { ASSERT_TRUE(Start(Profile(server->url()) + extra)); }
 
   std::pair<std::optional<User>, std::optional<Failure>> UserLogin(AT type, const std::any* arg = nullptr) {
     return Run<User>([&](auto s, auto f) {
