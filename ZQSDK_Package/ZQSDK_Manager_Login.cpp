@@ -6,6 +6,7 @@
 #include "T7Framework/Utils/Log.h"
 #include "ZQSDK_Package/ZQSDK.h"
 #include "ZQSDK_Package/ZQSDK_CallbackMgr.h"
+#include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 
 using namespace ZQSDK_Package;
 using T7Framework::Utils::Log;
@@ -14,18 +15,15 @@ namespace {
 
 constexpr const char* kNoToken = "用户未登录，token为空";
 
-// The outside account's user info from its component: the record that its account login
-// takes, as the native side returns it.
+// The outside account's user info from its component library, which checks that the
+// component is ready before anything is sent.
 template <class Info>
-void UserInfo(const char* provider, std::function<void(const Info&)> done, ZQSDK_FailCallback failure) {
-  ZQSDK::sendMsgToPhonePlatform(
-      provider, "userInfo", "",
-      std::make_shared<ZQSDK_CallbackDealer_Model<Info>>(
-          [done](const std::optional<Info>& info) { done(info.value_or(Info{})); }, std::move(failure)));
+void UserInfo(const ZQSDK_OpTo<Info>& op, std::function<void(const Info&)> done, ZQSDK_FailCallback failure) {
+  op([done](const std::optional<Info>& info) { done(info.value_or(Info{})); }, std::move(failure));
 }
 
 template <class Info, class Login>
-void InfoThenLogin(E_ZQSDK_AccountLoginType type, const char* provider, Login login,
+void InfoThenLogin(E_ZQSDK_AccountLoginType type, const ZQSDK_OpTo<Info>& op, Login login,
                    std::function<void(const ZQSDK_PhpApiCommon_2Engine_account_login&)> success,
                    ZQSDK_FailCallback failure) {
   auto infoFail = [type, failure](std::int32_t code, const std::string& text) {
@@ -35,7 +33,7 @@ void InfoThenLogin(E_ZQSDK_AccountLoginType type, const char* provider, Login lo
     if (failure) failure(code, ZQSDK_Manager_AccountLogin::getAccountLoginFailMsg(type, text));
   };
   UserInfo<Info>(
-      provider,
+      op,
       [login, success, loginFail](const Info& info) {
         login(
             info,
@@ -83,26 +81,32 @@ void ZQSDK_Manager_AccountLogin::req_thridAccountLogin(
             if (failure) failure(code, getAccountLoginFailMsg(type, text));
           });
     case T::Gamecenter:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Gamecenter_UserInfo>(type, "gamecenter", &A::accountLogin_gamecenter,
-                                                                   success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Gamecenter_UserInfo>(
+          type, ZQSDK_GameCenterLib::gamecenter_userInfo, &A::accountLogin_gamecenter, success, failure);
     case T::Apple:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Apple_UserInfo>(type, "apple", &A::accountLogin_apple, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Apple_UserInfo>(
+          type, ZQSDK_AppleLoginLib::apple_userInfo, &A::accountLogin_apple, success, failure);
     case T::Google:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Google_UserInfo>(type, "google", &A::accountLogin_google, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Google_UserInfo>(
+          type, ZQSDK_GoogleLib::google_userInfo, &A::accountLogin_google, success, failure);
     case T::Facebook:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Facebook_UserInfo>(type, "facebook", &A::accountLogin_facebook, success,
-                                                                 failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Facebook_UserInfo>(
+          type, ZQSDK_FacebookLib::facebook_userInfo, &A::accountLogin_facebook, success, failure);
     case T::vk:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_VK_UserInfo>(type, "vk", &A::accountLogin_vk, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_VK_UserInfo>(
+          type, ZQSDK_VKLib::vk_userInfo, &A::accountLogin_vk, success, failure);
     case T::line:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Line_UserInfo>(type, "line", &A::accountLogin_line, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Line_UserInfo>(
+          type, ZQSDK_LineLib::line_userInfo, &A::accountLogin_line, success, failure);
     case T::twitter:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_Twitter_UserInfo>(type, "twitter", &A::accountLogin_twitter, success,
-                                                                failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_Twitter_UserInfo>(
+          type, ZQSDK_TwitterLib::twitter_userInfo, &A::accountLogin_twitter, success, failure);
     case T::qq:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_QQ_UserInfo>(type, "qq", &A::accountLogin_qq, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_QQ_UserInfo>(
+          type, ZQSDK_QQLib::qq_userInfo, &A::accountLogin_qq, success, failure);
     case T::wx:
-      return InfoThenLogin<ZQSDK_PhpApiCommon_WX_UserInfo>(type, "wx", &A::accountLogin_wx, success, failure);
+      return InfoThenLogin<ZQSDK_PhpApiCommon_WX_UserInfo>(
+          type, ZQSDK_WXLib::wx_userInfo, &A::accountLogin_wx, success, failure);
   }
   if (failure) failure(ZQSDK_Error::C_Engine_Param_Miss, getAccountInfoFailMsg(type, "请输入正确的第三方登录账号类型"));
 }

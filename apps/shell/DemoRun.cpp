@@ -76,8 +76,8 @@ void RemoveAbandonedRuns(const fs::path& work) {
 }
 
 // The installed native layer's profile, pointed at the account service: its web API calls
-// go there, and it lists the components that use it (the web API and the Google store),
-// which a phone's layer has when its game logs in and sells.
+// go there, and it lists the components that use it (the web API, the Google store and the
+// Facebook account the sample binds), which a phone's layer has when its game logs in and sells.
 void ConnectAccounts(const fs::path& profile, const std::string& url) {
   std::error_code ec;
   if (!fs::exists(profile, ec)) return;
@@ -86,7 +86,9 @@ void ConnectAccounts(const fs::path& profile, const std::string& url) {
   doc["webApi"] = url;
   auto& list = doc["components"];
   if (!list.is_array()) list = nlohmann::ordered_json::array();
-  for (auto [tag, version] : {std::pair{"ZQSDK_PhpApi_Common", "0.1.3.0"}, {"ZQSDK_Google", "0.1.2.0"}}) {
+  for (auto [tag, version] : {std::pair{"ZQSDK_PhpApi_Common", "0.1.3.0"},
+                              {"ZQSDK_Google", "0.1.2.0"},
+                              {"ZQSDK_Facebook", "0.1.1.5"}}) {
     bool listed = false;
     for (const auto& c : list) listed = listed || (c.is_object() && c.value("tag", "") == tag);
     if (!listed) list.push_back({{"tag", tag}, {"version", version}, {"status", "1"}});

@@ -16,15 +16,7 @@ using User = ZQSDK_PhpApiCommon_2Engine_user_login;
 
 class Family : public Accounts {
  protected:
-  // The flows reach the outside accounts' libraries, which need their components listed.
-  void StartWith(const std::string& extra = "") {
-    std::string profile = Profile(server->url());
-    const std::string last = R"({"tag": "ZQSDK_PhpApi_Common", "version": "0.1.3.0"})";
-    profile.insert(profile.find(last) + last.size(),
-                   R"(, {"tag": "ZQSDK_Facebook", "version": "0.1.1.5"}, {"tag": "ZQSDK_Google", "version": "0.2.11.0"})"
-                   R"(, {"tag": "ZQSDK_ZQAcc", "version": "0.1.0.0"})");
-    ASSERT_TRUE(Start(profile + extra));
-  }
+  void StartWith(const std::string& extra = "") { ASSERT_TRUE(Start(Profile(server->url()) + extra)); }
 
   std::pair<std::optional<User>, std::optional<Failure>> UserLogin(AT type, const std::any* arg = nullptr) {
     return Run<User>([&](auto s, auto f) {

@@ -50,7 +50,11 @@ class Accounts : public SdkTest {
   }
   std::string Profile(const std::string& url) {
     return std::string(kComponents).replace(std::string(kComponents).rfind(']'), 1,
-                                            R"(, {"tag": "ZQSDK_PhpApi_Common", "version": "0.1.3.0"}])") +
+                                            R"(, {"tag": "ZQSDK_PhpApi_Common", "version": "0.1.3.0"})"
+                                            // The outside accounts' libraries check that their components are listed.
+                                            R"(, {"tag": "ZQSDK_Facebook", "version": "0.1.1.5"})"
+                                            R"(, {"tag": "ZQSDK_Google", "version": "0.2.11.0"})"
+                                            R"(, {"tag": "ZQSDK_ZQAcc", "version": "0.1.0.0"}])") +
            R"(, "webApi": ")" + url + "\"";
   }
   void StartAgainst(const std::string& url) {

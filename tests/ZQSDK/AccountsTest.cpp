@@ -276,6 +276,12 @@ TEST_F(LoginManager, AForgedOutsideTokenFailsWithTheLoginPrefix) {
   EXPECT_EQ(noInfo->code, 50201);
   EXPECT_EQ(noInfo->text, "【Google-账号信息获取失败】no account");
   EXPECT_TRUE(Sent("accountLogin", "google").empty());
+  // VK's component is not listed: its library refuses before anything is sent.
+  auto [v, unready] = Login(T::vk);
+  ASSERT_TRUE(unready);
+  EXPECT_EQ(unready->code, 10002);
+  EXPECT_EQ(unready->text.rfind("【vk-账号信息获取失败】", 0), 0u) << unready->text;
+  EXPECT_TRUE(Sent("vk", "userInfo").empty());
 }
 
 class Payments : public Accounts {
