@@ -27,27 +27,27 @@ ZQSDK_ModelCallback<R> Model(LuaModel<R> fn) {
 
 void BindPhpApi(lua_State* L) {
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_net_info>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_net_info")
-      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_info{}; })
-      .Property("type", &ZQSDK_PhpApiCommon_2Engine_net_info::type);
+      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_info{}; }, "() -- an empty network state")
+      .Property("type", &ZQSDK_PhpApiCommon_2Engine_net_info::type, "the connection's kind, as the native side names it");
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_net_ip>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_net_ip")
-      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_ip{}; })
-      .Property("ip", &ZQSDK_PhpApiCommon_2Engine_net_ip::ip)
-      .Property("city", &ZQSDK_PhpApiCommon_2Engine_net_ip::city)
-      .Property("region", &ZQSDK_PhpApiCommon_2Engine_net_ip::region);
+      .Factory([] { return ZQSDK_PhpApiCommon_2Engine_net_ip{}; }, "() -- an empty address record")
+      .Property("ip", &ZQSDK_PhpApiCommon_2Engine_net_ip::ip, "the address, as the native side reports it")
+      .Property("city", &ZQSDK_PhpApiCommon_2Engine_net_ip::city, "city of that address")
+      .Property("region", &ZQSDK_PhpApiCommon_2Engine_net_ip::region, "region of that address");
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2SDK_translation_google>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2SDK_translation_google")
-      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_translation_google{}; })
-      .Property("content", &ZQSDK_PhpApiCommon_2SDK_translation_google::content)
-      .Property("target", &ZQSDK_PhpApiCommon_2SDK_translation_google::target)
-      .Property("source", &ZQSDK_PhpApiCommon_2SDK_translation_google::source);
+      .Factory([] { return ZQSDK_PhpApiCommon_2SDK_translation_google{}; }, "() -- an empty translation request")
+      .Property("content", &ZQSDK_PhpApiCommon_2SDK_translation_google::content, "the text to translate (required)")
+      .Property("target", &ZQSDK_PhpApiCommon_2SDK_translation_google::target, "language to translate into (required)")
+      .Property("source", &ZQSDK_PhpApiCommon_2SDK_translation_google::source, "language of the text, sent as is");
   Engine::Lua::Class<ZQSDK_PhpErrInfo>(L, "ZQSDK_Package.ZQSDK_PhpErrInfo")
-      .Factory([] { return ZQSDK_PhpErrInfo{}; })
-      .Property("code", &ZQSDK_PhpErrInfo::code)
-      .Property("msg", &ZQSDK_PhpErrInfo::msg);
+      .Factory([] { return ZQSDK_PhpErrInfo{}; }, "() -- code 0, no text")
+      .Property("code", &ZQSDK_PhpErrInfo::code, "the service's error code, 0 when the text did not read")
+      .Property("msg", &ZQSDK_PhpErrInfo::msg, "the service's error text");
 
   using P = ZQSDK_PhpApi_CommonLib;
   Engine::Lua::StaticClass(L, "ZQSDK_Package.ZQSDK_PhpApi_CommonLib")
       .Constant("_g_ZQSDK_LibName", std::string(P::_g_ZQSDK_LibName), "\"ZQSDK_PhpApi_Common\"")
-      .StaticProperty("g_isInit", [] { return P::g_isInit(); })
+      .StaticProperty("g_isInit", [] { return P::g_isInit(); }, "ready: set by `init` when both version checks pass")
       .Static("init", [](std::optional<ZQSDK_Basic_ComponentInfo> info) { P::init(info); },
           "(componentInfo?) -- ready when the bridge is at least 0.1.10.0 and the native component at least 0.1.2.3")
       .Static("checkInitState", [](LuaFail f) { return P::checkInitState(Fail(f)); },

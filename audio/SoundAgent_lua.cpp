@@ -43,7 +43,7 @@ void BindSoundAgent(lua_State* L) {
   using Engine::Lua::Class;
   Class<SoundCurve>(L, "T7Framework.Audio.SoundCurve")
       .Factory([] { return SoundCurve(); }, "no keys")
-      .Method("AddKey", &SoundCurve::AddKey, "(time, value)")
+      .Method("AddKey", &SoundCurve::AddKey, "(time, value) -- adds a key; keys stay sorted by time")
       .Method("Evaluate", &SoundCurve::Evaluate, "(time) -- piecewise linear, flat past the ends")
       .Property("length", [](SoundCurve& c) { return static_cast<int>(c.length()); }, "number of keys");
 

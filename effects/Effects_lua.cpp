@@ -70,17 +70,17 @@ void BindEffects(lua_State* L) {
   Class<RigSkeletonDissolve>(L, "RigSkeletonDissolve")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<RigSkeletonDissolve>(go, "RigSkeletonDissolve.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("duration", &RigSkeletonDissolve::duration)
-      .Property("RigHeight", &RigSkeletonDissolve::RigHeight)
-      .Property("playing", [](RigSkeletonDissolve& d) { return d.playing; })
+      .Property("duration", &RigSkeletonDissolve::duration, "seconds the wipe takes (3)")
+      .Property("RigHeight", &RigSkeletonDissolve::RigHeight, "height the wipe starts from (14)")
+      .Property("playing", [](RigSkeletonDissolve& d) { return d.playing; }, "true while the wipe runs")
       .Method("Play", [](RigSkeletonDissolve& d, std::optional<std::function<void()>> cb) { d.Play(Wrap(std::move(cb))); },
           "(onComplete?) -- stores the callback; starts the dissolve unless it is already running")
       // Members of the shared base are reached through the class scripts hold.
       .Method("Stop", [](RigSkeletonDissolve& d) { d.Stop(); }, "no callback is called")
-      .Method("Enable", [](RigSkeletonDissolve& d) { d.Enable(); })
-      .Method("Disable", [](RigSkeletonDissolve& d) { d.Disable(); })
-      .Method("Reset", &RigSkeletonDissolve::Reset)
-      .Method("Clear", &RigSkeletonDissolve::Clear)
+      .Method("Enable", [](RigSkeletonDissolve& d) { d.Enable(); }, "puts the dissolve shader on the skeleton's material")
+      .Method("Disable", [](RigSkeletonDissolve& d) { d.Disable(); }, "puts the plain skeleton shader back")
+      .Method("Reset", &RigSkeletonDissolve::Reset, "sets the material's start to the skeleton's height and its line to RigHeight")
+      .Method("Clear", &RigSkeletonDissolve::Clear, "forgets the particle effects that follow the line")
       .Method("SetMaterialFloat",
               [](RigSkeletonDissolve& d, const std::string& name, float value) { d.SetMaterialFloat(name, value); },
           "(propertyName, value) -- only a property the material's shader has")
@@ -104,9 +104,11 @@ void BindEffects(lua_State* L) {
           "(duration) -- shakes for that many seconds, then back where it started");
 
   Class<RigUtility>(L, "RigUtility")
-      .StaticProperty("ShaderProperHash_StraightAlphaInput", [] { return RigUtility::ShaderProperHash_StraightAlphaInput(); })
-      .StaticProperty("ShaderProperHash_StencilComp", [] { return RigUtility::ShaderProperHash_StencilComp(); })
-      .StaticProperty("Shader_Prop_Color", [] { return RigUtility::Shader_Prop_Color(); })
+      .StaticProperty("ShaderProperHash_StraightAlphaInput", [] { return RigUtility::ShaderProperHash_StraightAlphaInput(); },
+          "property id of \"_StraightAlphaInput\"")
+      .StaticProperty("ShaderProperHash_StencilComp", [] { return RigUtility::ShaderProperHash_StencilComp(); },
+          "property id of \"_StencilComp\"")
+      .StaticProperty("Shader_Prop_Color", [] { return RigUtility::Shader_Prop_Color(); }, "property id of \"_Color\"")
       .Static("SkinType_To_Name", [](int type) {
         if (type < 0 || type >= static_cast<int>(RigUtility::SkinType_To_Name.size()))
           throw std::invalid_argument("RigUtility.SkinType_To_Name: no skin type " + std::to_string(type) + " (0 to 3)");
@@ -125,8 +127,8 @@ void BindEffects(lua_State* L) {
                     throw std::invalid_argument("BlurUtility.downSample: " + std::to_string(v) + " is not 1, 2, 4 or 8");
                   b.downSample = static_cast<DownSampleType>(v);
                 }, "1, 2, 4 or 8")
-      .Property("iteration", &BlurUtility::iteration)
-      .Property("radius", &BlurUtility::radius)
+      .Property("iteration", &BlurUtility::iteration, "blur passes (2)")
+      .Property("radius", &BlurUtility::radius, "the blur shader's sample size (0.5)")
       .Method("ToBlur",
               [](BlurUtility& b, Engine::UI::Loader* loader, Engine::Camera* cam, std::shared_ptr<Engine::RenderTexture> rt) {
                 b.ToBlur(loader, cam, std::move(rt));
@@ -141,42 +143,47 @@ void BindEffects(lua_State* L) {
           "and blurs it there")
       .Method("BlurTexture", [](BlurUtility& b) { return b.BlurTexture(); },
           "the screen-sized target shrunk by `downSample`, kept until Dispose")
-      .Method("Dispose", &BlurUtility::Dispose);
+      .Method("Dispose", &BlurUtility::Dispose, "gives the kept target back to the pool");
 
   Class<Sfx>(L, "Sfx")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<Sfx>(go, "Sfx.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("Duration", &Sfx::duration)
-      .Property("ParticleSystemCount", [](Sfx& s) { return static_cast<int>(s.particleSystems.size()); })
-      .Property("MeshRendererCount", [](Sfx& s) { return static_cast<int>(s.meshRenderers.size()); })
+      .Property("Duration", &Sfx::duration, "the effect's authored length in seconds (1), kept for the scripts")
+      .Property("ParticleSystemCount", [](Sfx& s) { return static_cast<int>(s.particleSystems.size()); },
+          "particle systems found under the object when it woke")
+      .Property("MeshRendererCount", [](Sfx& s) { return static_cast<int>(s.meshRenderers.size()); },
+          "mesh renderers found under the object when it woke")
       .Method("SetMaterialFloat", &Sfx::SetMaterialFloat,
           "(name, paramName, value) -- the first mesh renderer named `name`, every particle renderer with the "
           "property")
-      .Method("SetMaterialTexOffset", &Sfx::SetMaterialTexOffset, "(name, offset)")
+      .Method("SetMaterialTexOffset", &Sfx::SetMaterialTexOffset,
+          "(name, offset) -- the texture property's offset on the first mesh renderer and every particle renderer that has it")
       .Method("SetColor", &Sfx::SetColor, "(color) -- \"_Color\" and \"_MainColor\" where present")
-      .Method("CloneParticleSystemRendererMat", &Sfx::CloneParticleSystemRendererMat)
-      .Method("ResetMaterial", &Sfx::ResetMaterial);
+      .Method("CloneParticleSystemRendererMat", &Sfx::CloneParticleSystemRendererMat,
+          "gives each particle renderer its own copy of its material, once")
+      .Method("ResetMaterial", &Sfx::ResetMaterial, "destroys the copies and puts the shared materials back");
 
   Class<MotionBlur>(L, "MotionBlur")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<MotionBlur>(go, "MotionBlur.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("blurAmount", &MotionBlur::blurAmount);
+      .Property("blurAmount", &MotionBlur::blurAmount, "how much of the previous frames stays, 0 to 1 (0.5)");
 
   Class<CameraController>(L, "CameraController")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<CameraController>(go, "CameraController.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("lookHeight", &CameraController::lookHeight)
-      .Property("Distance", &CameraController::Distance)
-      .Property("MinDistance", &CameraController::MinDistance)
-      .Property("MaxDistance", &CameraController::MaxDistance)
-      .Property("rotationX", &CameraController::rotationX)
-      .Property("rotationY", &CameraController::rotationY)
-      .Property("rotationSpeed", &CameraController::rotationSpeed)
-      .Property("MinRotationY", &CameraController::MinRotationY)
-      .Property("MaxRotationY", &CameraController::MaxRotationY)
-      .Property("IsPlayingAnim", &CameraController::IsPlayingAnim)
-      .Method("SetLookTarget", [](CameraController& c, GameObject* target) { c.SetLookTarget(target); }, "(gameObject)")
-      .Method("Apply", &CameraController::Apply);
+      .Property("lookHeight", &CameraController::lookHeight, "height above the target that the rig follows")
+      .Property("Distance", &CameraController::Distance, "camera distance the zoom eases to (10)")
+      .Property("MinDistance", &CameraController::MinDistance, "authored lower zoom limit (2), for the scripts")
+      .Property("MaxDistance", &CameraController::MaxDistance, "authored upper zoom limit (10), for the scripts")
+      .Property("rotationX", &CameraController::rotationX, "yaw in degrees the rig eases to")
+      .Property("rotationY", &CameraController::rotationY, "pitch in degrees the rig eases to (35)")
+      .Property("rotationSpeed", &CameraController::rotationSpeed, "authored drag speed (5), for the scripts")
+      .Property("MinRotationY", &CameraController::MinRotationY, "authored lower pitch limit (35), for the scripts")
+      .Property("MaxRotationY", &CameraController::MaxRotationY, "authored upper pitch limit (50), for the scripts")
+      .Property("IsPlayingAnim", &CameraController::IsPlayingAnim, "a flag the scripts keep while they animate the camera")
+      .Method("SetLookTarget", [](CameraController& c, GameObject* target) { c.SetLookTarget(target); },
+          "(gameObject) -- the object the rig follows; nil stops following")
+      .Method("Apply", &CameraController::Apply, "jumps to the distance, angles and target at once, without easing");
 
   Class<CameraUtility>(L, "CameraUtility")
       .Static("GetRayPlaneIntersection", [](Vector3 normal, Vector3 point, Engine::Ray ray) {
@@ -195,56 +202,59 @@ void BindEffects(lua_State* L) {
           "(gameObject) -- adds the component to the object")
       .Property("x", [](HexagonCell& h) { return h.xy[0]; }, [](HexagonCell& h, int v) { h.xy[0] = v; },
           "cell coordinates")
-      .Property("y", [](HexagonCell& h) { return h.xy[1]; }, [](HexagonCell& h, int v) { h.xy[1] = v; })
-      .Method("CreateMesh", &HexagonCell::CreateMesh, "(outRadius, angle)")
+      .Property("y", [](HexagonCell& h) { return h.xy[1]; }, [](HexagonCell& h, int v) { h.xy[1] = v; },
+          "cell coordinates")
+      .Method("CreateMesh", &HexagonCell::CreateMesh,
+          "(outRadius, angle) -- builds the cell's hexagon, its tips stretched by the view angle in degrees")
       .Method("SetColor", &HexagonCell::SetColor, "(color) -- column 0 to 10 of the colour strip")
-      .Method("SetAlpha", &HexagonCell::SetAlpha, "(alpha)")
-      .Method("SetSortingOrder", &HexagonCell::SetSortingOrder, "(order)")
-      .Method("Dispose", &HexagonCell::Dispose);
+      .Method("SetAlpha", &HexagonCell::SetAlpha, "(alpha) -- the renderer's \"_Color\" alpha")
+      .Method("SetSortingOrder", &HexagonCell::SetSortingOrder, "(order) -- the renderer's sorting order")
+      .Method("Dispose", &HexagonCell::Dispose, "drops the mesh, the renderer and the property block");
 
   Class<GuildWarWorld>(L, "GuildWarWorld")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<GuildWarWorld>(go, "GuildWarWorld.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("cameraDragMovingTime", &GuildWarWorld::cameraDragMovingTime)
-      .Property("outerRadius", &GuildWarWorld::outerRadius)
-      .Property("angleForScale", &GuildWarWorld::angleForScale);
+      .Property("cameraDragMovingTime", &GuildWarWorld::cameraDragMovingTime, "authored value for the scripts (0)")
+      .Property("outerRadius", &GuildWarWorld::outerRadius, "authored cell radius for the scripts (10)")
+      .Property("angleForScale", &GuildWarWorld::angleForScale, "authored view angle for the scripts (30)");
 
   Class<RenderSettings>(L, "RenderSettings")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<RenderSettings>(go, "RenderSettings.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("fogDistanceMin", &RenderSettings::fogDistanceMin)
-      .Property("fogDistanceMax", &RenderSettings::fogDistanceMax)
-      .Property("fogColor", &RenderSettings::fogColor);
+      .Property("fogDistanceMin", &RenderSettings::fogDistanceMin, "where fog starts; the global \"_FogDistanceMin\" each frame")
+      .Property("fogDistanceMax", &RenderSettings::fogDistanceMax, "where fog is full; the global \"_FogDistanceMax\" each frame")
+      .Property("fogColor", &RenderSettings::fogColor, "the global \"_FogColor\" and the level camera's background each frame");
 
   Class<Case>(L, "Case")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<Case>(go, "Case.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("duration", &Case::duration)
-      .Property("time", [](Case& c) { return c.time; })
-      .Method("Show", &Case::Show)
-      .Method("Play", &Case::Play, "(from, to, duration)")
-      .Method("ShowImmediatly", &Case::ShowImmediatly)
-      .Method("HideImmediatly", &Case::HideImmediatly);
+      .Property("duration", &Case::duration, "seconds Show takes (1)")
+      .Property("time", [](Case& c) { return c.time; }, "the running fade's clock: counts down in Show, up in Play")
+      .Method("Show", &Case::Show, "fades the renderers' dissolve from 1 to 0 over duration")
+      .Method("Play", &Case::Play, "(from, to, duration) -- moves the dissolve from `from` to `to` over that many seconds")
+      .Method("ShowImmediatly", &Case::ShowImmediatly, "dissolve 0 (fully shown) at once")
+      .Method("HideImmediatly", &Case::HideImmediatly, "dissolve 1 (fully hidden) at once");
 
   Class<SceneBlockData>(L, "SceneBlockData")
       .Static("AddTo", [](GameObject& go) { return Engine::Lua::AddComponentFor<SceneBlockData>(go, "SceneBlockData.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Method("AdjustBornPointPos", &SceneBlockData::AdjustBornPointPos);
+      .Method("AdjustBornPointPos", &SceneBlockData::AdjustBornPointPos,
+          "drops the spawn point onto the \"Ground\" layer below it (from 50 above, 100 down)");
 
   Class<AdventureCameraDirector>(L, "AdventureCameraDirector")
       .Static("AddTo",
               [](GameObject& go) { return Engine::Lua::AddComponentFor<AdventureCameraDirector>(go, "AdventureCameraDirector.AddTo"); },
           "(gameObject) -- adds the component to the object")
-      .Property("visibleBlockCount", &AdventureCameraDirector::visibleBlockCount)
-      .Property("distanceZ", &AdventureCameraDirector::distanceZ);
+      .Property("visibleBlockCount", &AdventureCameraDirector::visibleBlockCount, "authored value for the scripts (2)")
+      .Property("distanceZ", &AdventureCameraDirector::distanceZ, "authored camera distance for the scripts (120)");
 }
 
 void BindVideo(lua_State* L) {
   using Engine::Lua::Class;
   using Engine::RenderTexture;
   Class<RenderTexture>(L, "Engine.RenderTexture")
-      .Property("width", &RenderTexture::width)
-      .Property("height", &RenderTexture::height)
+      .Property("width", &RenderTexture::width, "in pixels")
+      .Property("height", &RenderTexture::height, "in pixels")
       .Method("ShowIn", [](RenderTexture& rt, Engine::UI::Loader* loader) {
         if (!loader) return;
         auto shown = std::make_shared<Engine::UI::UiTexture>();
@@ -264,7 +274,7 @@ void BindVideo(lua_State* L) {
           "(name, onSetRendererTexture?, onComplete?) -- the clip \"videos/\" + name from the packaged data into a "
           "1080x1920 texture; `onComplete` after the clip's length")
       .Static("Stop", [] { VideoPlayUtility::Instance().Stop(); }, "`onComplete` is not called")
-      .StaticProperty("playing", [] { return VideoPlayUtility::Instance().mPlaying; });
+      .StaticProperty("playing", [] { return VideoPlayUtility::Instance().mPlaying; }, "true from Play until the clip ends or Stop");
 }
 
 const Engine::Lua::AutoBind g_bindVideo("VideoPlayUtility", &BindVideo, "effects");

@@ -402,23 +402,51 @@ void Class<T, Base>::UseIndexFunction() {
   detail::UseIndexFunction(L_, metatable_, methods_, props_);
 }
 
-// A table of named values under a dotted name: EnumBuildType.Release == 2. Text arguments
-// naming one of the values are accepted where the enum is expected.
+// One value of an enum with its one-line meaning: {"Release", EnumBuildType::Release, "..."}.
+// The text is copied when the enum is registered, so it may be built on the fly.
 template <class E>
-void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pair<const char*, E>> values) {
-  detail::EnumFullName<E>() = std::string(fullName);
-  for (auto& [name, value] : values)
-    detail::Record(L, fullName, "enum", name, {},
-                   &detail::RenderRecord<&detail::ValueInfoOf<E>, detail::DocShape::Value>);
+struct EnumValue {
+  const char* name;
+  E value;
+  Doc doc;
+  constexpr EnumValue(const char* n, E v, Doc d) : name(n), value(v), doc(d) {}
+};
+
+namespace detail {
+template <class E, class Range>
+void RegisterEnum(lua_State* L, std::string_view fullName, const Range& values) {
+  EnumFullName<E>() = std::string(fullName);
+  for (const auto& v : values)
+    Record(L, fullName, "enum", v.name, v.doc, &RenderRecord<&ValueInfoOf<E>, DocShape::Value>);
   StackGuard guard(L);
   PushNamespace(L, fullName);
   auto& names = EnumNames<E>();
   names.clear();
-  for (auto& [name, value] : values) {
-    lua_pushinteger(L, static_cast<lua_Integer>(value));
-    lua_setfield(L, -2, name);
-    names.emplace_back(name, static_cast<lua_Integer>(value));
+  for (const auto& v : values) {
+    lua_pushinteger(L, static_cast<lua_Integer>(v.value));
+    lua_setfield(L, -2, v.name);
+    names.emplace_back(v.name, static_cast<lua_Integer>(v.value));
   }
+}
+}  // namespace detail
+
+// A table of named values under a dotted name: EnumBuildType.Release == 2. Text arguments
+// naming one of the values are accepted where the enum is expected.
+template <class E>
+void Enum(lua_State* L, std::string_view fullName, std::initializer_list<std::pair<const char*, E>> values) {
+  std::vector<EnumValue<E>> documented;
+  documented.reserve(values.size());
+  for (const auto& [name, value] : values) documented.emplace_back(name, value, Doc{});
+  detail::RegisterEnum<E>(L, fullName, documented);
+}
+// The same with a meaning for each value.
+template <class E>
+void Enum(lua_State* L, std::string_view fullName, std::initializer_list<EnumValue<E>> values) {
+  detail::RegisterEnum<E>(L, fullName, values);
+}
+template <class E>
+void Enum(lua_State* L, std::string_view fullName, const std::vector<EnumValue<E>>& values) {
+  detail::RegisterEnum<E>(L, fullName, values);
 }
 
 // Bindings that every full environment gets: each *_lua.cpp file declares one

@@ -10,7 +10,9 @@ namespace Engine::Lua {
 void BindEngine(lua_State* L) {
   SetDocSection(L);
   Enum<RuntimePlatform>(L, "Engine.RuntimePlatform",
-                        {{"pc", RuntimePlatform::pc}, {"android", RuntimePlatform::android}, {"ios", RuntimePlatform::ios}});
+                        {{"pc", RuntimePlatform::pc, "desktop"},
+                         {"android", RuntimePlatform::android, "Android phone"},
+                         {"ios", RuntimePlatform::ios, "iOS phone"}});
 
   StaticClass(L, "Engine.Application")
       .Static("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); },

@@ -219,7 +219,7 @@ void BindTasks(lua_State* L) {
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kDrivenKey);
 
   Class<ScriptTask>(L, "Engine.Async.Task")
-      .Method("IsDone", [](ScriptTask& t) { return t.done; })
+      .Method("IsDone", [](ScriptTask& t) { return t.done; }, "true once it finished, with a result or an error")
       .Method("GetError", [](ScriptTask& t) -> std::optional<std::string> {
         t.observed = true;
         if (!t.faulted) return std::nullopt;

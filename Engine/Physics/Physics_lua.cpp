@@ -26,9 +26,9 @@ void BindPhysics(lua_State* L) {
       .Factory([](std::optional<float> x, std::optional<float> y, std::optional<float> z) {
         return Vector3{x.value_or(0), y.value_or(0), z.value_or(0)};
       }, "(x?, y?, z?) -- missing parts are 0; a copy per push")
-      .Property("x", &Vector3::x)
-      .Property("y", &Vector3::y)
-      .Property("z", &Vector3::z)
+      .Property("x", &Vector3::x, "first component")
+      .Property("y", &Vector3::y, "second component (up)")
+      .Property("z", &Vector3::z, "third component")
       .Property("magnitude", &Vector3::magnitude, "the length");
 
   Class<Ray>(L, "Engine.Ray")

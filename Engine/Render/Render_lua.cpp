@@ -27,8 +27,8 @@ void BindRender(lua_State* L) {
   Class<Vector2>(L, "Engine.Vector2")
       .Factory([](std::optional<float> x, std::optional<float> y) { return Vector2{x.value_or(0), y.value_or(0)}; },
           "(x?, y?) -- missing parts are 0; a copy per push")
-      .Property("x", &Vector2::x)
-      .Property("y", &Vector2::y);
+      .Property("x", &Vector2::x, "first component")
+      .Property("y", &Vector2::y, "second component");
 
   Class<Touch>(L, "Engine.Touch")
       .Property("fingerId", [](Touch& t) { return t.fingerId; }, "the same for the whole of one touch")

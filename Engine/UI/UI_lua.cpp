@@ -278,8 +278,9 @@ void BindUI(lua_State* L) {
       }, "(fn) -- `fn(index, obj)` for every item filled; replaces the renderers");
 
   Class<LineMesh>(L, "Engine.UI.LineMesh")
-      .Property("lineWidth", [](LineMesh& m) { return m.lineWidth; }, [](LineMesh& m, float w) { m.lineWidth = w; })
-      .Property("pointCount", [](LineMesh& m) { return static_cast<int>(m.path.size()); });
+      .Property("lineWidth", [](LineMesh& m) { return m.lineWidth; }, [](LineMesh& m, float w) { m.lineWidth = w; },
+          "width of the line (2)")
+      .Property("pointCount", [](LineMesh& m) { return static_cast<int>(m.path.size()); }, "points on the path");
 
   StaticClass(L, "Engine.UI.ItemClasses")
       .Static("SetForItem", [](const std::string& url, const std::string& typeName) {

@@ -47,8 +47,12 @@ void BindAssetHotfixManager(lua_State* L) {
       .Method("Reset", &H::Reset,
           "during a pass: ends it without calling its completion handler, logs an error, `IsRunning` false")
       .Method("IsNeedUpdateLanguage",
-              [](H& h, std::optional<std::string> langType) { return h.IsNeedUpdateLanguage(langType.value_or("")); })
-      .Method("UpdateLanguage", &H::UpdateLanguage);
+              [](H& h, std::optional<std::string> langType) { return h.IsNeedUpdateLanguage(langType.value_or("")); },
+          "(langType?) -- true when the configured language version differs from the installed one or its file is "
+          "missing; nil: the saved language; never with local resources")
+      .Method("UpdateLanguage", &H::UpdateLanguage,
+          "(langType, onProgress, onComplete) -- downloads that language's file and replaces the installed one; "
+          "onProgress(percent), then onComplete(ok); the task gives ok");
 }
 
 const Engine::Lua::AutoBind g_bind("AssetHotfixManager", &BindAssetHotfixManager);

@@ -13,10 +13,12 @@ namespace {
 void BindAssetVersionManager(lua_State* L) {
   using M = AssetVersionManager;
   Engine::Lua::Enum<CompareErrorType>(L, "T7Framework.Asset.CompareErrorType",
-                                      {{"None", CompareErrorType::None},
-                                       {"ParamError", CompareErrorType::ParamError},
-                                       {"FileEmpty", CompareErrorType::FileEmpty},
-                                       {"ConnectError", CompareErrorType::ConnectError}});
+                                      {{"None", CompareErrorType::None, "the comparison ran"},
+                                       {"ParamError", CompareErrorType::ParamError, "no update address was given"},
+                                       {"FileEmpty", CompareErrorType::FileEmpty,
+                                        "the host has no manifest there (404) or sent an empty one"},
+                                       {"ConnectError", CompareErrorType::ConnectError,
+                                        "the host or the manifest's signature could not be reached"}});
 
   Engine::Lua::Class<M>(L, "T7Framework.Asset.AssetVersionManager")
       .StaticProperty("Instance", [] { return &M::Instance(); },
@@ -79,24 +81,24 @@ void BindAssetVersionManager(lua_State* L) {
 
   // The records are nested in the manager, as the scripts name them.
   Engine::Lua::Class<BundleVersion>(L, "T7Framework.Asset.AssetVersionManager.BundleVersion")
-      .Constructor<>()
+      .Constructor<>("() -- an empty bundle entry")
       .Property("relativePath", &BundleVersion::relativePath,
           "the bundle's path under the update location (and the persistent data folder)")
-      .Property("variant", &BundleVersion::variant)
+      .Property("variant", &BundleVersion::variant, "the manifest's variant text, carried along")
       .Property("size", &BundleVersion::size, "bytes")
       .Property("crc", &BundleVersion::crc, "the published CRC")
       .Property("md5", &BundleVersion::md5, "of the whole file, lower-case hex")
       .Method("Clone", &BundleVersion::Clone, "a copy");
   Engine::Lua::Class<BundleVersionFile>(L, "T7Framework.Asset.AssetVersionManager.BundleVersionFile")
-      .Constructor<>()
-      .Property("bundleVersions", &BundleVersionFile::bundleVersions);
+      .Constructor<>("() -- an empty bundle manifest")
+      .Property("bundleVersions", &BundleVersionFile::bundleVersions, "its entries, in manifest order");
   Engine::Lua::Class<RemoteResVersion>(L, "T7Framework.Asset.AssetVersionManager.RemoteResVersion")
-      .Constructor<>()
-      .Property("relativePath", &RemoteResVersion::relativePath)
-      .Property("crc", &RemoteResVersion::crc);
+      .Constructor<>("() -- an empty audio manifest entry")
+      .Property("relativePath", &RemoteResVersion::relativePath, "the file's path below the data directory")
+      .Property("crc", &RemoteResVersion::crc, "the published CRC");
   Engine::Lua::Class<RemoteResVersionList>(L, "T7Framework.Asset.AssetVersionManager.RemoteResVersionList")
-      .Constructor<>()
-      .Property("list", &RemoteResVersionList::list);
+      .Constructor<>("() -- an empty audio manifest")
+      .Property("list", &RemoteResVersionList::list, "its entries, in document order");
 }
 
 const Engine::Lua::AutoBind g_bind("AssetVersionManager", &BindAssetVersionManager);

@@ -30,8 +30,8 @@ template <class Table>
 void BindTable(lua_State* L, const std::string& name) {
   using Row = typename Table::Row;
   Engine::Lua::StaticClass(L, name)
-      .Static("Init", &Table::Init)
-      .Static("IsValid", &Table::IsValid)
+      .Static("Init", &Table::Init, "reads and verifies the table's file, once; a missing or bad file leaves it invalid")
+      .Static("IsValid", &Table::IsValid, "true once `Init` read a good file")
       .StaticProperty("Count", [] { return Table::Count(); }, "0 before `Init` or without the file")
       .Static("TryGetByKey",
               [](std::int32_t key) {
@@ -50,9 +50,9 @@ void BindAssets(lua_State* L) {
   using Engine::Lua::Class;
   using Info = Assets::BundleInfo;
   Class<Info>(L, "T7Framework.Asset.BundleInfo")
-      .Property("Name", [](Info& i) { return i.Name; })
-      .Property("RefCount", [](Info& i) { return i.RefCount; })
-      .Property("Bundle", [](Info& i) { return i.Bundle; });
+      .Property("Name", [](Info& i) { return i.Name; }, "the bundle's name")
+      .Property("RefCount", [](Info& i) { return i.RefCount; }, "loads not yet matched by an unload; 0 unloads it")
+      .Property("Bundle", [](Info& i) { return i.Bundle; }, "the open bundle");
 
   Class<Assets>(L, "T7Framework.Asset.Assets")
       .StaticProperty("Instance", [] { return &Assets::Instance(); }, "the one loader")
@@ -115,11 +115,12 @@ void BindAssets(lua_State* L) {
           "(bytes) -- the CRC-32 of the bytes");
 
   Class<AssetInfo>(L, "T7Framework.Asset.AssetInfo")
-      .Constructor<std::string, std::string, std::string>()
-      .Constructor<std::string, std::string>("(bundle, asset)")
-      .Property("assetBundleName", &AssetInfo::assetBundleName)
-      .Property("name", &AssetInfo::name)
-      .Property("path", &AssetInfo::path);
+      .Constructor<std::string, std::string, std::string>(
+          "(path, bundle, asset) -- an asset by its path, bundle and name")
+      .Constructor<std::string, std::string>("(bundle, asset) -- the same without a path")
+      .Property("assetBundleName", &AssetInfo::assetBundleName, "the bundle holding the asset")
+      .Property("name", &AssetInfo::name, "the asset's name in it")
+      .Property("path", &AssetInfo::path, "the asset's path, \"\" when made from bundle and name");
 
   Class<PreloadAtlasPackage>(L, "T7Framework.Asset.PreloadAtlasPackage")
       .Property("Id", [](PreloadAtlasPackage& r) { return r.Id(); }, "`PackageName` nil when absent")
@@ -134,8 +135,8 @@ void BindAssets(lua_State* L) {
   Class<SpriteIdToURL>(L, "T7Framework.Asset.SpriteIdToURL")
       .Property("Id", [](SpriteIdToURL& r) { return r.Id(); }, "`Url` nil when absent")
       .Property("Url", [](SpriteIdToURL& r) { return Text(r.Url()); }, "`Url` nil when absent")
-      .Method("GetUrlBytes", [](SpriteIdToURL& r) { return Text(r.Url()); })
-      .Method("GetUrlArray", [](SpriteIdToURL& r) { return r.GetUrlArray(); });
+      .Method("GetUrlBytes", [](SpriteIdToURL& r) { return Text(r.Url()); }, "the url's bytes as a string, or nil")
+      .Method("GetUrlArray", [](SpriteIdToURL& r) { return r.GetUrlArray(); }, "the url's bytes as a string, or nil");
   BindTable<SpriteIdToURLConfig>(L, "T7Framework.Asset.SpriteIdToURLConfig");
 }
 

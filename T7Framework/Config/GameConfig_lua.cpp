@@ -1,4 +1,8 @@
 // GameConfig and the build enumerations as the scripts see them.
+#include <array>
+#include <string>
+#include <vector>
+
 #include "Engine/Lua/Class.h"
 #include "T7Framework/Config/GameConfig.h"
 
@@ -15,22 +19,35 @@ TextList FromArray(std::optional<std::vector<std::string>> v) {
   return std::make_shared<std::vector<std::string>>(std::move(*v));
 }
 
-template <class E, std::size_t... I>
-void BindEnum(lua_State* L, std::string_view name, std::index_sequence<I...>) {
-  Engine::Lua::Enum<E>(L, name, {{EnumNames<E>::names[I].data(), static_cast<E>(static_cast<int>(I))}...});
-}
+// One page entry per value, in value order.
 template <class E>
-void BindEnum(lua_State* L) {
-  BindEnum<E>(L, "T7Framework." + std::string(EnumNames<E>::typeName),
-              std::make_index_sequence<EnumNames<E>::names.size()>{});
+void BindEnum(lua_State* L, const std::array<const char*, EnumNames<E>::names.size()>& meanings) {
+  std::vector<Engine::Lua::EnumValue<E>> values;
+  for (std::size_t i = 0; i < meanings.size(); ++i)
+    values.emplace_back(EnumNames<E>::names[i].data(), static_cast<E>(static_cast<int>(i)), meanings[i]);
+  Engine::Lua::Enum<E>(L, "T7Framework." + std::string(EnumNames<E>::typeName), values);
 }
 
 void BindGameConfig(lua_State* L) {
-  BindEnum<EnumBuildType>(L);
-  BindEnum<EnumAssetLoadMode>(L);
-  BindEnum<EnumHotFixSource>(L);
-  BindEnum<EnumRuntimeEnvironment>(L);
-  BindEnum<EnumLanguage>(L);
+  BindEnum<EnumBuildType>(L, {"a store build: on a phone the launch starts the SDK and traces are sent",
+                              "a debug build: the launch skips the SDK, no traces are sent",
+                              "a development build, as Debug"});
+  BindEnum<EnumAssetLoadMode>(L, {"assets from the packaged resources; no bundle or language downloads",
+                                  "assets from bundles, updated from the update host"});
+  BindEnum<EnumHotFixSource>(L, {"kept for the scripts; the shell does not read it",
+                                 "kept for the scripts; the shell does not read it"});
+  BindEnum<EnumRuntimeEnvironment>(L, {"desktop", "Android phone", "iOS phone"});
+  {
+    // The value names are the language codes settings keys and file names are spelled with.
+    const auto& names = EnumNames<EnumLanguage>::names;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      texts.push_back(i == 0 ? "no language chosen yet"
+                             : "the language coded \"" + std::string(names[i]) + "\" in settings and file names");
+    std::array<const char*, EnumNames<EnumLanguage>::names.size()> meanings{};
+    for (std::size_t i = 0; i < names.size(); ++i) meanings[i] = texts[i].c_str();
+    BindEnum<EnumLanguage>(L, meanings);
+  }
 
   Engine::Lua::StaticClass(L, "T7Framework.GameConfig")
       .StaticProperty("DefaultLanguage", &GameConfig::DefaultLanguage,

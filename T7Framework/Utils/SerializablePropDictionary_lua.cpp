@@ -48,21 +48,29 @@ void BindSerializablePropDictionary(lua_State* L) {
   using T = PropertyValueType;
   Engine::Lua::Enum<PropertyValueType>(
       L, "T7Framework.Utils.PropertyValueType",
-      {{"Number", T::Number}, {"Vector2", T::Vector2}, {"Text", T::Text},
-       {"DataEventParameters", T::DataEventParameters}, {"GameObject", T::GameObject},
-       {"Transform", T::Transform}, {"Animator", T::Animator}, {"Volume", T::Volume},
-       {"VirtualCamera", T::VirtualCamera}, {"Texture", T::Texture}, {"Color", T::Color},
-       {"AudioListener", T::AudioListener}});
+      {{"Number", T::Number, "the value is in NumberValue"},
+       {"Vector2", T::Vector2, "the value is a 2D vector"},
+       {"Text", T::Text, "the value is in TextValue"},
+       {"DataEventParameters", T::DataEventParameters, "no value field; kept as authored"},
+       {"GameObject", T::GameObject, "the value is an object (kept in the object field)"},
+       {"Transform", T::Transform, "the value is an object (kept in the object field)"},
+       {"Animator", T::Animator, "the value is an object (kept in the object field)"},
+       {"Volume", T::Volume, "the value is an object (kept in the object field)"},
+       {"VirtualCamera", T::VirtualCamera, "the value is an object (kept in the object field)"},
+       {"Texture", T::Texture, "the value is an object (kept in the object field)"},
+       {"Color", T::Color, "the value is in ColorValue"},
+       {"AudioListener", T::AudioListener, "the value is an object (kept in the object field)"}});
 
   Engine::Lua::Class<Color32>(L, "T7Framework.Utils.Color32")
-      .Factory([](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) { return Color32{r, g, b, a}; })
+      .Factory([](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) { return Color32{r, g, b, a}; },
+          "(r, g, b, a) -- each 0..255")
       .Property("r", &Color32::r, "0..255")
       .Property("g", &Color32::g, "0..255")
       .Property("b", &Color32::b, "0..255")
       .Property("a", &Color32::a, "0..255 (255: opaque)");
 
   Engine::Lua::Class<Property>(L, "T7Framework.Utils.Property")
-      .Constructor<>()
+      .Constructor<>("() -- a number property 0 without a key")
       .Property("Key", &Property::Key, "the key it is stored under")
       .Property("Type", &Property::Type, "which of the values holds")
       .Property("ColorValue", &Property::ColorValue, "the value of a colour property")
@@ -71,7 +79,7 @@ void BindSerializablePropDictionary(lua_State* L) {
 
   using D = SerializablePropDictionary;
   Engine::Lua::Class<D>(L, "T7Framework.Utils.SerializablePropDictionary")
-      .Constructor<>()
+      .Constructor<>("() -- an empty dictionary")
       .Property("keys", &D::keys, "the keys, in list order (a table, read and written whole)")
       .Property("properties", &D::properties, "the properties, in the same order (read and written whole)")
       .Method("Get", [](D& d, const std::string& key) { return d.Get(key); }, "(key) -- the key's property, or nil")

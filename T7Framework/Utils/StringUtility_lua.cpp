@@ -130,18 +130,18 @@ void BindStringUtility(lua_State* L) {
               "(text) -- whether it holds a space, ASCII punctuation (not \\ or |) or a full-width mark of that kind");
 
   Engine::Lua::Enum<DateTimeKind>(L, "T7Framework.Utils.DateTimeKind",
-                                  {{"Unspecified", DateTimeKind::Unspecified},
-                                   {"Utc", DateTimeKind::Utc},
-                                   {"Local", DateTimeKind::Local}});
+                                  {{"Unspecified", DateTimeKind::Unspecified, "neither UTC nor local is known"},
+                                   {"Utc", DateTimeKind::Utc, "a UTC reading"},
+                                   {"Local", DateTimeKind::Local, "a local-time reading"}});
   Engine::Lua::Class<DateTime>(L, "T7Framework.Utils.DateTime")
-      .Property("Year", &DateTime::year)
-      .Property("Month", &DateTime::month)
-      .Property("Day", &DateTime::day)
-      .Property("Hour", &DateTime::hour)
-      .Property("Minute", &DateTime::minute)
-      .Property("Second", &DateTime::second)
-      .Property("Millisecond", &DateTime::millisecond)
-      .Property("Kind", &DateTime::kind);
+      .Property("Year", &DateTime::year, "e.g. 2024")
+      .Property("Month", &DateTime::month, "1 to 12")
+      .Property("Day", &DateTime::day, "1 to 31")
+      .Property("Hour", &DateTime::hour, "0 to 23")
+      .Property("Minute", &DateTime::minute, "0 to 59")
+      .Property("Second", &DateTime::second, "0 to 59")
+      .Property("Millisecond", &DateTime::millisecond, "0 to 999")
+      .Property("Kind", &DateTime::kind, "whether the reading is UTC, local or unspecified");
 
   using G = GameUtilCS;
   Engine::Lua::StaticClass(L, "T7Framework.Utils.GameUtilCS")

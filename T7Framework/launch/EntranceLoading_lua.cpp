@@ -21,7 +21,7 @@ void BindEntranceLoading(lua_State* L) {
                 w.SetProgress(value, duration.value_or(0.0f));
               }, "(value, duration?) -- bar to value % over duration seconds (at once for 0)")
       .Method("ShowLangDiff", &EntranceLoading::ShowLangDiff, "the language-dependent look")
-      .Method("StopRandomTips", &EntranceLoading::StopRandomTips)
+      .Method("StopRandomTips", &EntranceLoading::StopRandomTips, "stops changing the tips and hides the tip text")
       .Property("isDoingHotfix", [](EntranceLoading& w) { return w.isDoingHotfix; }, "a bundle download runs")
       .Property("mQueryPHPServerInfoOk", [](EntranceLoading& w) { return w.mQueryPHPServerInfoOk; }, "it succeeded")
       .Property("mPHPServerInfoDone", [](EntranceLoading& w) { return w.mPHPServerInfoDone; },

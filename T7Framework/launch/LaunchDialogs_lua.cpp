@@ -40,7 +40,7 @@ void BindDialogs(lua_State* L) {
               [](bool canClose, std::function<void(bool)> onClose) {
                 RecommendedUpdate::Open(canClose, Reported(std::move(onClose)));
               }, "(canClose, onClose) -- `onClose(false)` when the user picks \"later\"")
-      .Static("Close", &RecommendedUpdate::Close);
+      .Static("Close", &RecommendedUpdate::Close, "hides and disposes of the prompt if it is open");
 }
 
 const Engine::Lua::AutoBind g_bind("LaunchDialogs", &BindDialogs);

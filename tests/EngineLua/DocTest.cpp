@@ -107,6 +107,14 @@ TEST(DocRecords, RegistrationsLeaveRecordsTheGeneratorCanRender) {
       .Method("resize", [](Gadget& g, const std::string& n) { g.resize(std::stoi(n)); })
       .Property("size", &Gadget::getSize, "the size")
       .Static("make", [] { return Gadget(); });
+  {
+    // Meanings built on the fly: the record keeps its own copy.
+    std::vector<std::string> texts = {"quiet", "loud"};
+    const std::vector<EnumValue<Tone>> values = {{"Low", Tone::Low, texts[0].c_str()},
+                                                 {"High", Tone::High, texts[1].c_str()}};
+    Enum<Tone>(L, "Test.Tone", values);
+    texts.assign(2, std::string(32, 'x'));
+  }
   env.Run(R"lua(
     local docs = debug.getregistry()["t7.docs"]["Test.Gadget"]
     local resize = docs["method\tresize"]
@@ -119,6 +127,11 @@ TEST(DocRecords, RegistrationsLeaveRecordsTheGeneratorCanRender) {
     local size = docs["property\tsize"][1]
     assert(size.render("size", size.text) == "size: integer")
     assert(docs["static\tmake"][1].render("make", nil) == "make(): Test.Gadget")
+    local tones = debug.getregistry()["t7.docs"]["Test.Tone"]
+    local high = tones["enum\tHigh"][1]
+    assert(high.text == "loud", tostring(high.text))
+    assert(select(2, high.render("High", high.text)) == "loud")
+    assert(Test.Tone.High == 1 and Test.Tone.Low == 0)
     local ok, err = pcall(function() Test.Gadget.make().size = 3 end)
     assert(not ok and tostring(err):find("read%-only"), "a doc text is not a setter: " .. tostring(err))
   )lua",

@@ -122,6 +122,9 @@ local sections, order = {}, {}
 for _, row in ipairs(rows) do
   local owned = docs[row.owner]
   local records = owned and owned[row.slot .. "\t" .. row.member]
+  -- A table holding only numbers reads as an enum whether it was registered as one or as
+  -- constants; the constants' records carry the meanings then.
+  if not records and owned and row.slot == "enum" then records = owned["constant\t" .. row.member] end
   local cells, meanings, said = {}, {}, {}
   if records then
     for _, r in ipairs(records) do

@@ -30,7 +30,8 @@ void BindNativeSdk(lua_State* L) {
         if (i < 1 || static_cast<std::size_t>(i) > all.size()) return std::nullopt;
         const auto& r = all[static_cast<std::size_t>(i - 1)];
         return std::make_tuple(r.mainOrder, r.subOrder, r.callbackId, r.args);
-      });
+      }, "(i): string, string, integer, string -- the i-th request (from 1): mainOrder, subOrder, callbackId, args; "
+         "nothing past the end");
 }
 
 const Engine::Lua::AutoBind g_bind("NativeSdk", &BindNativeSdk);

@@ -18,13 +18,15 @@ void BindEffectList(lua_State* L) {
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<E> {
         return o ? std::dynamic_pointer_cast<E>(o->shared_from_this()) : nullptr;
       }, "(obj) -- the UI object as this class, or nil")
-      .Property("numItems", &E::numItems, &E::SetNumItems)
-      .Property("curSelect", &E::curSelect, &E::SetCurSelect)
-      .Property("defaultItem", &E::defaultItem, &E::SetDefaultItem)
-      .Property("selectIndex", [](E& e) { return e.selectIndex; })
+      .Property("numItems", &E::numItems, &E::SetNumItems, "real items; setting it lays the list out again with its fillers")
+      .Property("curSelect", &E::curSelect, &E::SetCurSelect,
+          "the selected cell's index; setting a new one scrolls it into the slot")
+      .Property("defaultItem", &E::defaultItem, &E::SetDefaultItem, "the list's resource for real items")
+      .Property("selectIndex", [](E& e) { return e.selectIndex; }, "the selection slot's place among the shown cells")
       .Property("SOLID_RES_URL", [](E& e) { return e.SOLID_RES_URL; },
-                [](E& e, std::string url) { e.SOLID_RES_URL = std::move(url); })
-      .Property("Tag", [](E& e) { return e.Tag; }, [](E& e, std::string t) { e.Tag = std::move(t); })
+                [](E& e, std::string url) { e.SOLID_RES_URL = std::move(url); }, "the resource of the filler cells")
+      .Property("Tag", [](E& e) { return e.Tag; }, [](E& e, std::string t) { e.Tag = std::move(t); },
+          "passed to ScrollCellIndex")
       .Property("list", [](E& e) -> std::shared_ptr<List> {
         return e.list ? std::static_pointer_cast<List>(e.list->shared_from_this()) : nullptr;
       }, "the `Extend.List` child \"list\"")
@@ -54,8 +56,8 @@ void BindEffectList(lua_State* L) {
       .Method("CurSelectItem", [](E& e) { return TableOf(e.CurSelectItem()); },
           "the table of the cell in the selection slot, or nil")
       .Method("IsSolid", &E::IsSolid, "(index) -- a filler cell")
-      .Method("ItemProvider", &E::ItemProvider, "(index)")
-      .Method("Release", &E::Release);
+      .Method("ItemProvider", &E::ItemProvider, "(index) -- the resource for that cell: SOLID_RES_URL for a filler, else defaultItem")
+      .Method("Release", &E::Release, "drops the item callbacks, the margin and the selection");
 }
 
 const Engine::Lua::AutoBind g_bind("ExtendEffectList", &BindEffectList, "EngineUI");

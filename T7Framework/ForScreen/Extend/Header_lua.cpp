@@ -14,7 +14,7 @@ void BindHeader(lua_State* L) {
       .Static("Cast", [](Engine::UI::UIObject* o) -> std::shared_ptr<Header> {
         return o ? std::dynamic_pointer_cast<Header>(o->shared_from_this()) : nullptr;
       }, "(obj) -- the UI object as this class, or nil")
-      .Property("ReadyToRefresh", &Header::ReadyToRefresh)
+      .Property("ReadyToRefresh", &Header::ReadyToRefresh, "true while its state controller is at page 1 (ready)")
       .Method("SetRefreshStatus", &Header::SetRefreshStatus,
           "(page) -- 0 idle, 1 ready, 2 and 3 kept whatever the size");
 }

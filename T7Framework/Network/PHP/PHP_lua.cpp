@@ -46,9 +46,9 @@ void BindPHP(lua_State* L) {
 
   using CC = PHP_ClientConfig;
   Class<CC::Association>(L, "T7Framework.Network.PHP.PHP_ClientConfig.Association")
-      .Property("icon", &CC::Association::icon)
-      .Property("name", &CC::Association::name)
-      .Property("url", &CC::Association::url);
+      .Property("icon", &CC::Association::icon, "the product's icon number, 0 without one")
+      .Property("name", &CC::Association::name, "the product's shown name")
+      .Property("url", &CC::Association::url, "where its link leads");
   StaticClass(L, "T7Framework.Network.PHP.PHP_ClientConfig")
       .Static("Query", &CC::Query,
           "fetches the client configuration of this version and platform "
@@ -62,14 +62,17 @@ void BindPHP(lua_State* L) {
           "host, and the rotation moves on by one")
       .Static("ResUpdateCDNUrlCount", &CC::ResUpdateCDNUrlCount, "number of resource download hosts")
       .StaticProperty("DownloadUrlDirty", &CC::DownloadUrlDirty, "set: the next GetResCdnURL moves to the next host")
-      .Static("MeetConditionOfEvaluation", &CC::MeetConditionOfEvaluation)
+      .Static("MeetConditionOfEvaluation", &CC::MeetConditionOfEvaluation,
+          "(type, value) -- true when the rating rule's `type` entry is `value` or a list holding it")
       .Static("EvaluationPopupInterval", &CC::EvaluationPopupInterval,
           "the rating prompt's \"interval\", -1 without one")
-      .Static("MeetWebPayLevel", &CC::MeetWebPayLevel)
-      .Static("MeetWebPayCountries", &CC::MeetWebPayCountries)
-      .Static("WebPayURL", &CC::WebPayURL)
+      .Static("MeetWebPayLevel", &CC::MeetWebPayLevel,
+          "(level) -- true when web payment is configured and level reaches its minimum")
+      .Static("MeetWebPayCountries", &CC::MeetWebPayCountries,
+          "(country) -- true when web payment is configured for every country (no list) or lists this one")
+      .Static("WebPayURL", &CC::WebPayURL, "the web payment page, \"\" when not configured")
       .Static("AssociationCount", &CC::AssociationCount, "number of linked products")
-      .Static("GetAssociation", &CC::GetAssociation);
+      .Static("GetAssociation", &CC::GetAssociation, "(index) -- the linked product at index (from 0), nil outside the list");
 
   StaticClass(L, "T7Framework.Network.PHP.PHP_AreaMap")
       .Static("Query", &PHP_AreaMap::Query,
@@ -85,8 +88,8 @@ void BindPHP(lua_State* L) {
   Class<LoginServer>(L, "T7Framework.Network.PHP.LoginServer")
       .Property("loginServerIp", &LoginServer::loginServerIp, "the login server's host (for BRXGame.LSClient.Connect)")
       .Property("loginServerPort", &LoginServer::loginServerPort, "its port, as text")
-      .Property("giftExchangeUrl", &LoginServer::giftExchangeUrl)
-      .Property("callback_id", &LoginServer::callback_id)
+      .Property("giftExchangeUrl", &LoginServer::giftExchangeUrl, "the document's gift-code page, \"\" when absent")
+      .Property("callback_id", &LoginServer::callback_id, "the document's callback id, \"\" when absent")
       .Property("loopLSDelayTimeList", &LoginServer::loopLSDelayTimeList,
           "the document's standby delay-time list, as text")
       .Property("loopLSPortList", &LoginServer::loopLSPortList, "\";\"-separated standby ports")
@@ -105,14 +108,14 @@ void BindPHP(lua_State* L) {
           "(areaId) -- the area's login server, nil for an area that has none");
 
   Class<Server>(L, "T7Framework.Network.PHP.Server")
-      .Property("serverId", &Server::serverId)
-      .Property("usTypeId", &Server::usTypeId)
-      .Property("serverName", &Server::serverName)
+      .Property("serverId", &Server::serverId, "unique within the area")
+      .Property("usTypeId", &Server::usTypeId, "the document's server type, 0 when not a number")
+      .Property("serverName", &Server::serverName, "shown name")
       .Property("onlineState", &Server::onlineState, "0 normal, 1 test, 2 maintenance")
       .Property("showState", &Server::showState, "0 new, 1 hot, 2 recommended")
-      .Property("startDate", &Server::startDate)
-      .Property("startDateTime", &Server::startDateTime)
-      .Property("ts", &Server::ts)
+      .Property("startDate", &Server::startDate, "opening date, as the document writes it")
+      .Property("startDateTime", &Server::startDateTime, "opening time as a number, 0 when absent")
+      .Property("ts", &Server::ts, "the document's optional `ts` number, 0 when absent")
       .Property("IsNormal", &Server::IsNormal, "onlineState 0")
       .Property("IsTest", &Server::IsTest, "onlineState 1")
       .Property("IsMaintenance", &Server::IsMaintenance, "onlineState 2")
@@ -136,9 +139,12 @@ void BindPHP(lua_State* L) {
   StaticClass(L, "T7Framework.Network.PHP.PHP_NoticeVersion")
       .Static("Query", &PHP_NoticeVersion::Query,
           "fetches the notice document: true once read, false when nothing was fetched")
-      .StaticProperty("Version", &PHP_NoticeVersion::Version)
-      .StaticProperty("Content", [] { return PHP_NoticeVersion::Content; })
-      .Static("GetContent", &PHP_NoticeVersion::GetContent);
+      .StaticProperty("Version", &PHP_NoticeVersion::Version,
+          "the newest notice's version a.b.c as a*10000 + b*100 + c, 0 before a query")
+      .StaticProperty("Content", [] { return PHP_NoticeVersion::Content; },
+          "the newest notice in the game's language, \"\" without one")
+      .Static("GetContent", &PHP_NoticeVersion::GetContent,
+          "(langType) -- the newest notice in that language, else Content");
 }
 
 namespace {
