@@ -92,8 +92,9 @@ struct HttpPump {
   // second. So the write callback itself watches the frame: once its time (or byte) share
   // is used, it declines the piece it is handed, which pauses that transfer and ends the
   // call; libcurl keeps the piece and hands it over again when the next frame resumes the
-  // transfer. Larger reads then cost no frame time, and they save a recv, a poll and a
-  // write per 16 KiB (bench/EngineNet measures the frame bound, bench/HotUpdate the gain).
+  // transfer. Larger reads then cost no frame time, and they save recv and poll calls
+  // (libcurl still hands the body over in pieces of at most 16 KiB; bench/EngineNet
+  // measures the frame bound, bench/HotUpdate the gain).
   double budget = 0.004;
   long bufferSize = 64 * 1024;
   std::int64_t byteBudget = 0;  // body bytes per frame, all transfers together; 0: no limit
