@@ -62,6 +62,13 @@ struct HttpRequest::Transfer {
   bool sinkChecked = false;
   std::string writeError;
 
+  // Set while libcurl holds a body piece this transfer declined: the frame's share was
+  // used up. The pump resumes it at the start of the next frame.
+  bool paused = false;
+  // The pump frame in which this transfer last took body bytes: each transfer takes at
+  // least one piece per frame, so a busy neighbour cannot starve it.
+  std::uint64_t servedFrame = 0;
+
   Transfer() = default;
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -81,11 +88,20 @@ struct HttpPump {
   std::vector<HttpRequest::Ptr> active;
   int hookId = 0;
   // One curl_multi_perform reads up to about a hundred buffers from a busy connection
-  // before it returns, so the buffer size bounds the longest single call: with 16 KiB that
-  // is ~2.5 ms here, with 256 KiB a call can hold the frame for a third of a second. The
-  // budget then decides how many calls one frame makes (bench/EngineNet measures both).
+  // before it returns: with 64 KiB reads such a call could hold a frame for a third of a
+  // second. So the write callback itself watches the frame: once its time (or byte) share
+  // is used, it declines the piece it is handed, which pauses that transfer and ends the
+  // call; libcurl keeps the piece and hands it over again when the next frame resumes the
+  // transfer. Larger reads then cost no frame time, and they save recv and poll calls
+  // (libcurl still hands the body over in pieces of at most 16 KiB; bench/EngineNet
+  // measures the frame bound, bench/HotUpdate the gain).
   double budget = 0.004;
-  long bufferSize = 16 * 1024;
+  long bufferSize = 64 * 1024;
+  std::int64_t byteBudget = 0;  // body bytes per frame, all transfers together; 0: no limit
+  std::uint64_t frame = 0;      // bumped by every pump
+  Clock::time_point frameDeadline{};
+  std::int64_t frameBytes = 0;  // body bytes taken in this frame
+  bool declinedThisFrame = false;
   std::uint64_t progress = 0;  // bumped whenever any transfer moves; the pump loop stops when it does not
   bool pumping = false;
   std::vector<char> fileBuffer;
@@ -103,7 +119,46 @@ struct HttpPump {
   }
 
   static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* user) {
-    return static_cast<HttpRequest*>(user)->OnBody(data, size * count);
+    auto& r = *static_cast<HttpRequest*>(user);
+    const std::size_t n = size * count;
+    if (n > 0 && r.transfer_ && Get().ShareUsed(*r.transfer_, n)) {
+      r.transfer_->paused = true;
+      Get().declinedThisFrame = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    return r.OnBody(data, n);
+  }
+
+  // Whether this frame has no room left for `n` more body bytes of transfer `t`. Its
+  // first piece in a frame is always taken. Only libcurl's callbacks ask, and they run
+  // only inside the pump.
+  bool ShareUsed(HttpRequest::Transfer& t, std::size_t n) {
+    if (t.servedFrame != frame) {
+      t.servedFrame = frame;
+      return false;
+    }
+    if (byteBudget > 0 && frameBytes + static_cast<std::int64_t>(n) > byteBudget) return true;
+    return Clock::now() >= frameDeadline;
+  }
+
+  // Hands paused transfers their held pieces again. libcurl delivers (some of) them
+  // before curl_easy_pause returns; a failure there is the transfer's end, since curl
+  // would not report it as a finished transfer.
+  void ResumePaused() {
+    std::vector<HttpRequest::Ptr> paused;
+    for (auto& r : active)
+      if (r->transfer_ && r->transfer_->easy && r->transfer_->paused) paused.push_back(r);
+    for (auto& r : paused) {
+      if (r->done_ || !r->transfer_ || !r->transfer_->paused) continue;
+      r->transfer_->paused = false;
+      ++progress;
+      if (auto rc = curl_easy_pause(r->transfer_->easy, CURLPAUSE_CONT); rc != CURLE_OK) {
+        auto keep = Detach(*r);
+        CloseSink(*r, false);
+        auto& t = *r->transfer_;
+        r->Finish(ErrorKind::Network, !t.writeError.empty() ? t.writeError : std::string(curl_easy_strerror(rc)));
+      }
+    }
   }
   static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<HttpRequest*>(user)->OnHeaderLine(std::string_view(data, size * count));
@@ -313,6 +368,11 @@ struct HttpPump {
     } reset{pumping};
 
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    ++frame;
+    frameDeadline = deadline;
+    frameBytes = 0;
+    declinedThisFrame = false;
+    ResumePaused();
     bool waited = false;
     while (!active.empty()) {
       const auto before = progress;
@@ -329,6 +389,9 @@ struct HttpPump {
         if (r->transfer_ && !r->done_) StepFile(*r);
       const auto now = Clock::now();
       if (now >= deadline) break;
+      // A transfer that declined data has had its share; waiting on the sockets would only
+      // sleep through what is left of the frame.
+      if (declinedThisFrame || (byteBudget > 0 && frameBytes >= byteBudget)) break;
       if (progress == before) {
         // Nothing was ready: wait for the sockets once, within what is left of the budget,
         // rather than hand back a frame that would only return to find nothing again. An
@@ -459,6 +522,7 @@ std::optional<std::string> HttpRequest::GetResponseHeader(std::string_view name)
 std::size_t HttpRequest::OnBody(const char* data, std::size_t size) {
   auto& pump = HttpPump::Get();
   pump.progress += size + 1;
+  pump.frameBytes += static_cast<std::int64_t>(size);
   downloaded_ += static_cast<std::int64_t>(size);
   if (!toFile_) {
     // Reserve the announced length once: growing a large body by doubling costs fresh
@@ -547,6 +611,8 @@ void HttpClient::SetReadBufferSize(long bytes) {
   HttpPump::Get().bufferSize = std::clamp(bytes, 1024L, 10L * 1024 * 1024);
 }
 long HttpClient::ReadBufferSize() { return HttpPump::Get().bufferSize; }
+void HttpClient::SetFrameByteBudget(std::int64_t bytes) { HttpPump::Get().byteBudget = std::max<std::int64_t>(0, bytes); }
+std::int64_t HttpClient::FrameByteBudget() { return HttpPump::Get().byteBudget; }
 void HttpClient::Pump() { HttpPump::Get().Pump(); }
 std::size_t HttpClient::ActiveCount() { return HttpPump::Get().active.size(); }
 

@@ -166,12 +166,18 @@ class HttpClient {
  public:
   // Time one frame's pump may spend on transfers (seconds; default 4 ms). When no
   // transfer has data ready the pump waits for one once, within what is left of the
-  // budget, then stops; the last call may run past the budget by the length of one call.
+  // budget, then stops. Once the time is up, a transfer that is handed more body bytes
+  // pauses until the next frame (its bytes are kept, not lost), so a frame runs past the
+  // budget by about one piece of body per transfer (16 KiB), not by one whole call.
+  // Each transfer still takes at least one piece per frame.
   static void SetFrameBudget(double seconds);
   static double FrameBudget();
-  // Size of one read from a connection or a local file (default 16 KiB). libcurl makes
-  // many reads per call on a busy connection, so this bounds how long one call can hold
-  // the frame; keep it small and let the budget decide the number of calls.
+  // Body bytes one frame may take, all transfers together, paused the same way (0, the
+  // default: only the time budget). A transfer's first piece in a frame is always taken.
+  static void SetFrameByteBudget(std::int64_t bytes);
+  static std::int64_t FrameByteBudget();
+  // Size of one read from a connection or a local file (default 64 KiB). Larger reads
+  // cost fewer system calls per byte; the budgets, not this size, bound a frame.
   static void SetReadBufferSize(long bytes);
   static long ReadBufferSize();
 

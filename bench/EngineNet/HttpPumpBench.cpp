@@ -1,8 +1,10 @@
 // How much one frame's network pump moves, and how long it holds the frame, for several
 // read sizes and budgets. Each case downloads from the in-process server for a fixed
 // number of 16 ms frames (the rest of each frame is idle, as the socket fills meanwhile).
-// The baseline is one transfer call per frame with curl's default 16 KiB buffer; the
-// counters give each case's bytes per frame as a ratio to it.
+// A transfer that reaches the frame's budget is paused until the next frame, so the
+// longest pump should stay near the budget whatever the read size. The baseline is 16 KiB
+// reads within the 4 ms budget; the counters give each case's bytes per frame as a ratio
+// to it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -84,7 +86,7 @@ Result Measure(long buffer, double budget) {
 }
 
 const Result& Baseline() {
-  static Result b = Measure(16 * 1024, 0);
+  static Result b = Measure(16 * 1024, 0.004);
   return b;
 }
 
@@ -102,15 +104,16 @@ void BM_Pump(benchmark::State& state) {
 
 }  // namespace
 
-// Args: read buffer in KiB, frame budget in ms (0: one transfer call per frame).
+// Args: read buffer in KiB, frame budget in ms (0: one piece of body per frame).
 BENCHMARK(BM_Pump)
     ->ArgNames({"buffer_KiB", "budget_ms"})
-    ->Args({16, 0})
-    ->Args({512, 0})
-    ->Args({16, 4})  // the default
-    ->Args({16, 8})
-    ->Args({64, 4})
+    ->Args({64, 0})
+    ->Args({16, 4})
+    ->Args({64, 4})  // the default
+    ->Args({64, 2})
+    ->Args({64, 8})
     ->Args({256, 4})
+    ->Args({1024, 4})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

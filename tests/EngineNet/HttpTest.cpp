@@ -78,6 +78,7 @@ class HttpTest : public ::testing::Test {
   void TearDown() override {
     HttpClient::AbortAll();
     HttpClient::SetFrameBudget(defaultBudget);
+    HttpClient::SetFrameByteBudget(0);
   }
 
   std::string Url(const std::string& path) const { return server->url() + path; }
@@ -399,6 +400,63 @@ TEST_F(HttpTest, AFrameWithALargeDownloadStaysWithinItsBudget) {
   EXPECT_LT(most, static_cast<std::int64_t>(size / 4)) << "most in one frame " << most << " B over " << frames << " frames";
   // And no frame sits waiting on the connection.
   EXPECT_LT(longest, 5.0) << "longest frame " << longest << " s over " << frames << " frames";
+}
+
+// A frame's byte budget pauses the transfers that reach it and resumes them next frame:
+// the bytes libcurl held meanwhile arrive whole and in order, to a file (seen by the
+// observer as it is written) and to memory alike, and no frame takes more than the budget
+// plus the one piece each transfer is always given. A transfer aborted while paused ends
+// cleanly and leaves the pump able to run the next request.
+TEST_F(HttpTest, AByteBudgetPausesTransfersAndResumesThemNextFrame) {
+  const std::int64_t budget = 128 * 1024;
+  HttpClient::SetFrameByteBudget(budget);
+  const std::string toFile = Pattern(3u << 20);
+  const std::string toMemory = Pattern(2u << 20).substr(7) + "tail";
+  dir.Write("www/file.bin", toFile);
+  dir.Write("www/memory.bin", toMemory);
+  dir.Write("www/abort.bin", Pattern(16u << 20));
+
+  std::string observed;
+  auto a = HttpRequest::Get(Url("/file.bin"));
+  a->DownloadToFile(dir / "file.copy").OnFileData([&](const char* d, std::size_t n) { observed.append(d, n); });
+  auto b = HttpRequest::Get(Url("/memory.bin"));
+  a->Send();
+  b->Send();
+  std::int64_t most = 0;
+  int frames = 0;
+  auto start = Clock::now();
+  while ((!a->isDone() || !b->isDone()) && std::chrono::duration<double>(Clock::now() - start).count() < 120) {
+    const auto before = a->downloadedBytes() + b->downloadedBytes();
+    FrameLoop::Main().Step(0.016);
+    most = std::max(most, a->downloadedBytes() + b->downloadedBytes() - before);
+    ++frames;
+  }
+  ASSERT_TRUE(a->isDone() && b->isDone());
+  EXPECT_EQ(a->errorKind(), ErrorKind::None) << a->error();
+  EXPECT_EQ(b->errorKind(), ErrorKind::None) << b->error();
+  EXPECT_TRUE(observed == toFile) << "observed " << observed.size() << " bytes";
+  EXPECT_TRUE(ReadFile(dir / "file.copy") == toFile);
+  EXPECT_TRUE(b->text() == toMemory) << "got " << b->text().size() << " bytes";
+  EXPECT_LE(most, budget + HttpClient::ReadBufferSize()) << "over " << frames << " frames";
+  EXPECT_GE(frames, static_cast<int>((toFile.size() + toMemory.size()) / static_cast<std::size_t>(budget + HttpClient::ReadBufferSize())));
+
+  // Far more than a frame's budget is on its way by the time the transfer has taken a few
+  // frames' worth, so it is held paused when it is aborted.
+  auto c = HttpRequest::Get(Url("/abort.bin"));
+  c->DownloadToFile(dir / "abort.copy");
+  auto task = c->Send();
+  start = Clock::now();
+  while (c->downloadedBytes() < 3 * budget && !c->isDone() && std::chrono::duration<double>(Clock::now() - start).count() < 60)
+    FrameLoop::Main().Step(0.016);
+  ASSERT_FALSE(c->isDone()) << c->error();
+  c->Abort();
+  EXPECT_TRUE(task.IsDone());
+  EXPECT_EQ(c->error(), "Request aborted");
+  EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+  for (int i = 0; i < 3; ++i) FrameLoop::Main().Step(0.016);
+  EXPECT_LT(c->downloadedBytes(), static_cast<std::int64_t>(16u << 20));
+  auto after = Run(HttpRequest::Get(Url("/hello.txt")));
+  EXPECT_EQ(after->text(), "hello");
 }
 
 // A frame whose transfers have nothing ready waits for them within its budget instead of
