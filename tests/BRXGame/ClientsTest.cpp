@@ -117,6 +117,8 @@ TEST_F(ClientsTest, DisconnectForgetsAtOnceAndOnlyTheLoginTableHearsTheClose) {
     EXPECT_FALSE(IsConnected<C>()) << "closing";
     EXPECT_TRUE(env->Eval<bool>(fmt::format("return {}.Instance == nil", Names<C>::lua), "test"));
     ASSERT_TRUE(Until([&] { return echo.server->open() == 0; }));
+    // The client ends its side of the close on a later frame; a loaded machine may need many.
+    ASSERT_TRUE(Until([&] { return C::mActiveConn.empty(); })) << "the ended connection is let go";
     Frames(5);
     std::vector<std::string> expected = {tag + ":open"};
     if (scriptHearsTheClose) expected.push_back(tag + ":close");
