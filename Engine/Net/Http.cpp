@@ -171,16 +171,26 @@ struct HttpPump {
     if (!t->sourcePath) SetUpCurl(r, *t);
 
     if (r.toFile_ && r.method_ != HttpMethod::Head) {
-      std::error_code ec;
-      if (r.file_.has_parent_path()) std::filesystem::create_directories(r.file_.parent_path(), ec);
-      if (ec) throw std::runtime_error("cannot create the folder of download file " + r.file_.string() + ": " + ec.message());
+      auto makeFolder = [&r] {
+        std::error_code ec;
+        if (r.file_.has_parent_path()) std::filesystem::create_directories(r.file_.parent_path(), ec);
+        if (ec) throw std::runtime_error("cannot create the folder of download file " + r.file_.string() + ": " + ec.message());
+      };
       // A replaced file is opened only when a successful body starts, so that a failed
-      // request leaves it as it was; an appended one now, to learn what it holds.
+      // request leaves it as it was; an appended one now, to learn what it holds. Its
+      // folder is made only when the open finds none: a hot update's files mostly land
+      // in folders that exist, and each look at the folder is a walk of the whole path.
       if (r.append_) {
         t->sink = std::fopen(r.file_.c_str(), "ab");
+        if (!t->sink && errno == ENOENT) {
+          makeFolder();
+          t->sink = std::fopen(r.file_.c_str(), "ab");
+        }
         if (!t->sink) throw std::runtime_error("cannot open download file " + r.file_.string() + ": " + ErrnoText());
-        std::fseek(t->sink, 0, SEEK_END);
-        t->sinkInitialSize = std::ftell(t->sink);
+        struct stat st {};
+        if (::fstat(fileno(t->sink), &st) == 0) t->sinkInitialSize = st.st_size;
+      } else {
+        makeFolder();
       }
     }
 

@@ -472,10 +472,15 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   }
 
   const fs::path target = info.LocalPath;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   // rename replaces the target in one step; deleting it first would leave a moment with
-  // neither file.
-  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+  // neither file. The temporary file lies beside the target, so the folder is there
+  // unless something took it away meanwhile.
+  int moved = std::rename(tmp.c_str(), target.c_str());
+  if (moved != 0 && errno == ENOENT && target.has_parent_path() && fs::exists(tmp, ec)) {
+    fs::create_directories(target.parent_path(), ec);
+    moved = std::rename(tmp.c_str(), target.c_str());
+  }
+  if (moved != 0) {
     end(url + " download error: cannot move " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno));
     co_return;
   }

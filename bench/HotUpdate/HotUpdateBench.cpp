@@ -470,7 +470,7 @@ void BM_Manifests(benchmark::State& state) {
 
 BENCHMARK(BM_Manifests)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Argument: 1 flushes every finished file to the disk (the default), 0 does not.
-BENCHMARK(BM_SmallBundles)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
+BENCHMARK(BM_SmallBundles)->Unit(benchmark::kMillisecond)->Iterations(6)->Arg(1)->Arg(0);
 BENCHMARK(BM_LargeBundles)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
 
 }  // namespace

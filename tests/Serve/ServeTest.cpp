@@ -292,8 +292,15 @@ TEST_F(ServeTest, IfRangeHonoursTheRangeOnlyForTheCurrentVersion) {
 
 TEST_F(ServeTest, RefusesPathsLeavingTheRoot) {
   fs::create_symlink(dir / "secret.txt", dir / "www/link.txt");
+  fs::create_directories(dir / "www/sub");
+  fs::create_directory_symlink("../..", dir / "www/sub/up");
+  // Links that stay under the root are followed, a folder's as well as a file's.
+  fs::create_symlink("../ten.txt", dir / "www/sub/ten-link.txt");
+  fs::create_directory_symlink("sub", dir / "www/alias");
+  EXPECT_EQ(Get("/sub/ten-link.txt").body, "0123456789");
+  EXPECT_EQ(Get("/alias/ten-link.txt").body, "0123456789");
   for (std::string path : {"/../secret.txt", "/%2e%2e/secret.txt", "/a/..%2f..%2fsecret.txt", "/..%5csecret.txt", "/link.txt",
-                           "/ten.txt%00.png", "/%zz"}) {
+                           "/sub/up/secret.txt", "/ten.txt%00.png", "/%zz"}) {
     auto r = Get(path);
     EXPECT_EQ(r.status, 403) << path;
     EXPECT_EQ(r.body.find("do not serve"), std::string::npos) << path;

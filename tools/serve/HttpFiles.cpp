@@ -1,11 +1,14 @@
 #include "tools/serve/HttpFiles.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 
 namespace Tools::Serve {
@@ -57,7 +60,7 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Ju
 
 }  // namespace
 
-std::optional<RequestFile> ResolveRequestPath(const fs::path& root, std::string_view urlPath) {
+std::optional<fs::path> RequestRelativePath(std::string_view urlPath) {
   auto decoded = Decode(urlPath);
   if (!decoded || decoded->empty() || (*decoded)[0] != '/') return std::nullopt;
   if (decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos) return std::nullopt;
@@ -71,14 +74,67 @@ std::optional<RequestFile> ResolveRequestPath(const fs::path& root, std::string_
     if (segment == "..") return std::nullopt;
     relative /= std::string(segment);
   }
+  return relative;
+}
+
+std::optional<RequestFile> ResolveRequestPath(const fs::path& root, std::string_view urlPath) {
+  auto relative = RequestRelativePath(urlPath);
+  if (!relative) return std::nullopt;
   std::error_code ec;
   auto base = fs::weakly_canonical(root, ec);
   if (ec) return std::nullopt;
-  auto candidate = base / relative;
+  auto candidate = base / *relative;
   // Symbolic links inside the root must not lead out of it.
   auto real = fs::weakly_canonical(candidate, ec);
   if (ec || !IsWithin(base, real)) return std::nullopt;
   return RequestFile{candidate, real};
+}
+
+std::optional<OpenedFile> OpenRequestFile(const fs::path& root, std::string_view urlPath) {
+  auto relative = RequestRelativePath(urlPath);
+  if (!relative) return std::nullopt;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  OpenedFile out;
+  out.named = root / *relative;
+  const int dir = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    // A root not made yet holds nothing.
+    if (errno != ENOENT) return std::nullopt;
+    out.error = ENOENT;
+    return out;
+  }
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kFlags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const std::string name = relative->empty() ? std::string(".") : relative->string();
+  long fd = -1;
+  // The kernel asks for a new walk when a rename elsewhere raced with this one.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    fd = ::syscall(SYS_openat2, dir, name.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != EAGAIN) break;
+  }
+  const int err = fd < 0 ? errno : 0;
+  ::close(dir);
+  if (fd >= 0) {
+    out.fd = static_cast<int>(fd);
+    return out;
+  }
+  // A link that leads out of the root, or that the walk may not take.
+  if (err == EXDEV || err == ELOOP) return std::nullopt;
+  if (err != ENOSYS && err != EPERM) {
+    out.error = err;
+    return out;
+  }
+  // A kernel (or a sandbox) without that walk: resolve the path here, then refuse a link
+  // put in the resolved path's place since.
+  auto file = ResolveRequestPath(root, urlPath);
+  if (!file) return std::nullopt;
+  const int plain = ::open(file->real.c_str(), kFlags | O_NOFOLLOW);
+  if (plain < 0)
+    out.error = errno;
+  else
+    out.fd = plain;
+  return out;
 }
 
 ByteRange ParseRange(std::string_view header, std::int64_t size) {

@@ -11,6 +11,10 @@
 
 namespace Tools::Serve {
 
+// The path under root a request path names, or nullopt when it is malformed (a ".."
+// segment, a backslash, a NUL, a bad escape).
+std::optional<std::filesystem::path> RequestRelativePath(std::string_view urlPath);
+
 // The file a request path names under root, or nullopt when the path is malformed or
 // would leave root (a ".." segment, a backslash, a NUL, or a symbolic link that points
 // outside). The file need not exist.
@@ -19,6 +23,19 @@ struct RequestFile {
   std::filesystem::path real;   // every link resolved, checked to be under root: what to open
 };
 std::optional<RequestFile> ResolveRequestPath(const std::filesystem::path& root, std::string_view urlPath);
+
+// The same file opened for reading in one walk by the kernel, which takes links only while
+// they stay under root (a link that leads out, or an absolute one, is refused): no link can
+// be swapped in between a check and the open, and a request costs one system call instead
+// of a look at every component. Never blocks on a FIFO or a device. nullopt when the path
+// is malformed or would leave root; otherwise either fd (the caller closes it) or error,
+// the errno of the open (ENOENT or ENOTDIR: there is nothing by that name).
+struct OpenedFile {
+  std::filesystem::path named;
+  int fd = -1;
+  int error = 0;
+};
+std::optional<OpenedFile> OpenRequestFile(const std::filesystem::path& root, std::string_view urlPath);
 
 // A regular file's bytes, read without ever blocking on a FIFO or a device and without
 // following a last link; nullopt when there is no such file or it holds more than maxBytes.

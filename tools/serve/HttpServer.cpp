@@ -168,18 +168,19 @@ class Session : public std::enable_shared_from_this<Session> {
       SendText(http::status::method_not_allowed, "method not allowed\n");
       return;
     }
-    auto file = ResolveRequestPath(core_->root, path_);
-    if (!file) return SendText(http::status::forbidden, "forbidden\n");
     if (fault_ && (fault_->resign || fault_->tamper)) {
+      auto file = ResolveRequestPath(core_->root, path_);
+      if (!file) return SendText(http::status::forbidden, "forbidden\n");
       if (auto rewritten = Rewrite(*file)) return SendRewritten(*file, std::move(*rewritten));
     }
 
-    // This thread serves every connection, so opening must not wait: O_NONBLOCK keeps a
-    // FIFO (or a device) from blocking in open, and only regular files are read. The path
-    // was checked with its links resolved; O_NOFOLLOW refuses a link put in its place since.
+    // This thread serves every connection, so opening must not wait: the open never blocks
+    // on a FIFO (or a device), and only regular files are read.
+    auto file = OpenRequestFile(core_->root, path_);
+    if (!file) return SendText(http::status::forbidden, "forbidden\n");
     struct stat st {};
-    int fd = ::open(file->real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-    const int openError = fd < 0 ? errno : 0;
+    int fd = file->fd;
+    const int openError = file->error;
     if (fd >= 0 && ::fstat(fd, &st) != 0) {
       ::close(fd);
       fd = -1;
