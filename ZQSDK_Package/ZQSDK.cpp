@@ -4,6 +4,7 @@
 
 #include "T7Framework/Utils/Log.h"
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
+#include "ZQSDK_Package/ZQSDK_LogText.h"
 #include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
 
 namespace ZQSDK_Package {
@@ -194,7 +195,7 @@ void ZQSDK_MainMono::dealZQSDKMsg(const std::string& text) {
     msg = FromJson<ZQSDK_SDKMsg>(text);
     if (!msg) throw ZQSDK_JsonError("no record");
   } catch (const std::exception& e) {
-    Log::W("{0}", ErrTag() + "Read SDK Msg json error! errorMessage[" + e.what() + "] json[" + text + "]");
+    Log::W("{0}", ErrTag() + "Read SDK Msg json error! errorMessage[" + e.what() + "] json[" + ZQSDK_LogText(text) + "]");
     return;
   }
   if (ZQSDK_MsgDispather::instance().dealMsg(msg->mainOrder, msg->subOrder, text)) return;
@@ -207,13 +208,13 @@ void ZQSDK_MainMono::dealZQSDKMsg(const std::string& text) {
 }
 
 void ZQSDK_MainMono::dealZQSDKError(const std::string& text) {
-  Log::I("{0}", ErrTag() + text);
+  Log::I("{0}", ErrTag() + ZQSDK_LogText(text));
   std::optional<ZQSDK_SDKErr> err;
   try {
     err = FromJson<ZQSDK_SDKErr>(text);
     if (!err) throw ZQSDK_JsonError("no record");
   } catch (const std::exception& e) {
-    Log::E("{0}", ErrTag() + "Read SDK Error json error! errorMessage[" + e.what() + "] json[" + text + "]");
+    Log::E("{0}", ErrTag() + "Read SDK Error json error! errorMessage[" + e.what() + "] json[" + ZQSDK_LogText(text) + "]");
     return;
   }
   if (!ZQSDK::isInit() || !ZQSDK::logicInterface()) {
@@ -229,11 +230,11 @@ void ZQSDK_MainMono::dealSDKDealMsg(const std::string& text) {
   try {
     reply = FromJson<ZQSDK_CallbackMsg>(text);
   } catch (const std::exception& e) {
-    Log::E("{0}", ErrTag() + "Read SDK callback json error! errorMessage[" + e.what() + "] json[" + text + "]");
+    Log::E("{0}", ErrTag() + "Read SDK callback json error! errorMessage[" + e.what() + "] json[" + ZQSDK_LogText(text) + "]");
     return;
   }
   if (!reply) {
-    Log::E("{0}", ErrTag() + "Read SDK callback json error! json[" + text + "]");
+    Log::E("{0}", ErrTag() + "Read SDK callback json error! json[" + ZQSDK_LogText(text) + "]");
     return;
   }
   auto dealer = ZQSDK_CallbackMgr::instance().popCallback(reply->callbackId);

@@ -1,6 +1,7 @@
 #include "ZQSDK_Package/ZQSDK_CallbackMgr.h"
 
 #include "T7Framework/Utils/Log.h"
+#include "ZQSDK_Package/ZQSDK_LogText.h"
 
 namespace ZQSDK_Package {
 
@@ -10,14 +11,14 @@ void ZQSDK_DealFail(const ZQSDK_FailCallback& fail, std::int32_t errCode, const 
   if (fail)
     fail(errCode, content);
   else
-    Log::E("Msg DealFail: Err[{0}] - Content[{1}]", errCode, content);
+    Log::E("Msg DealFail: Err[{0}] - Content[{1}]", errCode, ZQSDK_LogText(content));
 }
 
 void ZQSDK_LogModelReadError(const std::string& reason, const std::string& content) {
-  Log::E("{0}", "Read Version Error json error! errorMessage[" + reason + "] json[" + content + "]");
+  Log::E("{0}", "Read Version Error json error! errorMessage[" + reason + "] json[" + ZQSDK_LogText(content) + "]");
 }
 
-void ZQSDK_LogDealDoneWithoutCallback(const std::string& content) { Log::E("{0}", "Msg DealDone: " + content); }
+void ZQSDK_LogDealDoneWithoutCallback(const std::string& content) { Log::E("{0}", "Msg DealDone: " + ZQSDK_LogText(content)); }
 
 void ZQSDK_CallbackDealer_Action::onSDKDealDone(const std::string& content) {
   if (done_)

@@ -1,6 +1,7 @@
 #include "ZQSDK_Package/ZQSDK_Error.h"
 
 #include "T7Framework/Utils/Log.h"
+#include "ZQSDK_Package/ZQSDK_LogText.h"
 
 namespace ZQSDK_Package {
 
@@ -8,7 +9,7 @@ void ZQSDK_DealFailOrLog(const ZQSDK_FailCallback& fail, std::int32_t code, cons
   if (fail)
     fail(code, text);
   else
-    T7Framework::Utils::Log::E("{0}", "【ZQSDK_Engine_Error】" + text + " (" + std::to_string(code) + ")");
+    T7Framework::Utils::Log::E("{0}", "【ZQSDK_Engine_Error】" + ZQSDK_LogText(text) + " (" + std::to_string(code) + ")");
 }
 
 }  // namespace ZQSDK_Package

@@ -210,6 +210,9 @@ TEST_F(SdkTest, MalformedInboundTextsAreLoggedAndDropped) {
       {Entry::DealDone, "{\"callbackId\":" + id + ",", LogType::Error, "Read SDK callback json error! errorMessage["},
       {Entry::Receipt, "", LogType::Error, "Read SDK callback json error! json[]"},
       {Entry::DealDone, "{\"callbackId\":\"" + id + "\"}", LogType::Error, "Read SDK callback json error! errorMessage["},
+      // A malformed login reply is logged without its token.
+      {Entry::DealDone, "{\"callbackId\":" + id + ",\"content\":\"{\\\"zq_token\\\":\\\"s3cr3t\\\"}\"", LogType::Error,
+       "\\\"zq_token\\\":\\\"***\\\""},
       {Entry::Error, "[]", LogType::Error, "Read SDK Error json error! errorMessage["},
       {Entry::PhoneError, "{\"errCode\":1e99}", LogType::Error, "Read SDK Error json error! errorMessage["},
       {Entry::Message, "nope", LogType::Warning, "Read SDK Msg json error! errorMessage["},
@@ -220,6 +223,7 @@ TEST_F(SdkTest, MalformedInboundTextsAreLoggedAndDropped) {
     NativeSdk::PushRaw(c.entry, c.text);
     Settle();
     EXPECT_TRUE(Logged(c.type, c.logged)) << c.text;
+    for (const auto& line : logs) EXPECT_EQ(line.condition.find("s3cr3t"), std::string::npos) << line.condition;
   }
   EXPECT_EQ(calls, 1) << "no handler ran again";
   EXPECT_TRUE(logic->errors.empty() && logic->messages.empty());
