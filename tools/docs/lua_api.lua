@@ -1,9 +1,8 @@
 -- Writes docs/lua-api.md from the live registrations:
 --   t7 script --trusted tools/docs/lua_api.lua > docs/lua-api.md      (./dev docs)
--- It walks what the scripts can reach the way tests/ScriptSurface/list_surface.lua does
--- (global tables, class metatables in the registry; inherited members under the base
--- only), takes each member's signature and meaning from the records the registration
--- calls left in the registry (Engine/Lua/Doc.h), and fills tools/docs/lua-api.template.md:
+-- It walks what the scripts can reach (tools/docs/surface.lua), takes each member's
+-- signature and meaning from the records the registration calls left in the registry
+-- (Engine/Lua/Doc.h), and fills tools/docs/lua-api.template.md:
 -- {{called}} becomes the tables of script functions the shell calls, {{members}} one
 -- section per registering file.
 local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
@@ -14,82 +13,11 @@ templateFile:close()
 local registry = debug.getregistry()
 local docs = registry["t7.docs"] or {}
 
-local standard = {}
-for name in ([[_G _VERSION assert collectgarbage dofile error getmetatable ipairs load loadfile next pairs
-  pcall print rawequal rawget rawlen rawset require select setmetatable tonumber tostring type warn xpcall
-  coroutine debug io math os package string table utf8]]):gmatch("%S+") do
-  standard[name] = true
-end
-
 -- Rows: owner, member, kind, slot (the record table's key prefix), value (constants).
 local rows = {}
-local function add(owner, member, kind, slot, value)
+dofile(here .. "surface.lua")(function(owner, member, kind, slot, value)
   rows[#rows + 1] = {owner = owner, member = member, kind = kind, slot = slot, value = value}
-end
-
-local function propertyKind(box, prefix)
-  local mt = getmetatable(box)
-  return prefix .. ((mt and mt.writable) and "read/write" or "read")
-end
-
-local seen = {}
-local function walk(path, t)
-  if seen[t] then return end
-  seen[t] = true
-  local mt = getmetatable(t)
-  local numbers, fields = true, 0
-  for k, v in next, t do
-    if type(k) == "string" and type(v) ~= "table" then
-      fields = fields + 1
-      if type(v) ~= "number" then numbers = false end
-    end
-  end
-  local enum = fields > 0 and numbers and mt == nil
-  for k, v in next, t do
-    if type(k) == "string" then
-      local kind = type(v)
-      if kind == "function" then
-        add(path, k, "static", "static")
-      elseif kind == "table" then
-        walk(path .. "." .. k, v)
-      elseif enum then
-        add(path, k, "enum", "enum", v)
-      else
-        add(path, k, "constant", "constant", v)
-      end
-    end
-  end
-  if type(mt) == "table" then
-    if type(rawget(mt, "__sprops")) == "table" then
-      for k, box in next, mt.__sprops do add(path, k, propertyKind(box, "static property, "), "sprop") end
-    end
-    if rawget(mt, "__call") then add(path, path:match("([^.]+)$"), "constructor", "call") end
-  end
-end
-
-for k, v in next, _G do
-  if type(k) == "string" and not standard[k] then
-    if type(v) == "table" then
-      walk(k, v)
-    elseif type(v) == "function" then
-      add("(global)", k, "function", "function")
-    end
-  end
-end
-
-for _, mt in next, registry do
-  if type(mt) == "table" and type(rawget(mt, "__fullname")) == "string" and type(rawget(mt, "__methods")) == "table" then
-    local base = rawget(mt, "__base")
-    for name, fn in next, mt.__methods do
-      if not (base and rawequal(base.__methods[name], fn)) then add(mt.__fullname, name, "method", "method") end
-    end
-    for name, box in next, mt.__props do
-      if not (base and rawequal(base.__props[name], box)) then
-        add(mt.__fullname, name, propertyKind(box, "property, "), "property")
-      end
-    end
-  end
-end
+end)
 
 -- ---- cells
 
