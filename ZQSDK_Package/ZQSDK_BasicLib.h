@@ -21,33 +21,18 @@ struct ZQSDK_Basic_ComponentInfo {
   std::string mark;
   std::string mark2;
   std::string mark3;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Basic_ComponentInfo& r) {
-    v("status", r.status);
-    v("version", r.version);
-    v("tag", r.tag);
-    v("mark", r.mark);
-    v("mark2", r.mark2);
-    v("mark3", r.mark3);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Basic_ComponentInfo, status, version, tag, mark, mark2, mark3)
 };
 
 struct ZQSDK_Basic_2Engine_zq_componentInfo {
   std::vector<ZQSDK_Basic_ComponentInfo> component;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Basic_2Engine_zq_componentInfo& r) {
-    v("component", r.component);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Basic_2Engine_zq_componentInfo, component)
 };
 
 struct ZQSDK_Basic_2Engine_sys_zqAdfrom {
   std::string adfrom;
   std::string adfrom2;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Basic_2Engine_sys_zqAdfrom& r) {
-    v("adfrom", r.adfrom);
-    v("adfrom2", r.adfrom2);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Basic_2Engine_sys_zqAdfrom, adfrom, adfrom2)
 };
 
 template <class T>

@@ -8,31 +8,6 @@
 
 #include "ZQSDK_Package/ZQSDK_Json.h"
 
-// Fields(v, r) calling v("name", r.name) for each listed member, in order.
-#define T7_ZQ_F1(m) v(#m, r.m);
-#define T7_ZQ_F2(m, ...) T7_ZQ_F1(m) T7_ZQ_F1(__VA_ARGS__)
-#define T7_ZQ_F3(m, ...) T7_ZQ_F1(m) T7_ZQ_F2(__VA_ARGS__)
-#define T7_ZQ_F4(m, ...) T7_ZQ_F1(m) T7_ZQ_F3(__VA_ARGS__)
-#define T7_ZQ_F5(m, ...) T7_ZQ_F1(m) T7_ZQ_F4(__VA_ARGS__)
-#define T7_ZQ_F6(m, ...) T7_ZQ_F1(m) T7_ZQ_F5(__VA_ARGS__)
-#define T7_ZQ_F7(m, ...) T7_ZQ_F1(m) T7_ZQ_F6(__VA_ARGS__)
-#define T7_ZQ_F8(m, ...) T7_ZQ_F1(m) T7_ZQ_F7(__VA_ARGS__)
-#define T7_ZQ_F9(m, ...) T7_ZQ_F1(m) T7_ZQ_F8(__VA_ARGS__)
-#define T7_ZQ_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, N, ...) N
-#define T7_ZQ_EACH(...) \
-  T7_ZQ_PICK(__VA_ARGS__, T7_ZQ_F9, T7_ZQ_F8, T7_ZQ_F7, T7_ZQ_F6, T7_ZQ_F5, T7_ZQ_F4, T7_ZQ_F3, T7_ZQ_F2, T7_ZQ_F1, )(__VA_ARGS__)
-#define T7_ZQ_FIELDS(R, ...)          \
-  template <class V>                  \
-  static void Fields(V& v, R& r) {    \
-    T7_ZQ_EACH(__VA_ARGS__)           \
-  }
-#define T7_ZQ_FIELDS_AFTER(R, Base, ...) \
-  template <class V>                     \
-  static void Fields(V& v, R& r) {       \
-    Base::Fields(v, r);                  \
-    T7_ZQ_EACH(__VA_ARGS__)              \
-  }
-
 namespace ZQSDK_Package {
 
 struct ZQSDK_2SDK_ThirdParty_purchaseEvent_base {

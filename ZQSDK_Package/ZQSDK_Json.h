@@ -4,8 +4,8 @@
 // text as "", a number as 0, a list as []); on reading, absent members and nulls keep the
 // empty value and undeclared members are ignored. A member of the wrong kind is an error.
 //
-// A record declares its fields once:
-//   template <class V> static void Fields(V& v, R& r) { v("mainOrder", r.mainOrder); ... }
+// A record declares its fields once, in order: T7_ZQ_FIELDS(R, mainOrder, subOrder, ...)
+// below makes its Fields(v, r), which calls v("mainOrder", r.mainOrder) and so on.
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,40 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// Fields(v, r) calling v("name", r.name) for each listed member, in order: a record
+// declares its fields once, with T7_ZQ_FIELDS(Record, a, b, c) (T7_ZQ_FIELDS_AFTER for a
+// record whose base record's fields come first).
+#define T7_ZQ_F1(m) v(#m, r.m);
+#define T7_ZQ_F2(m, ...) T7_ZQ_F1(m) T7_ZQ_F1(__VA_ARGS__)
+#define T7_ZQ_F3(m, ...) T7_ZQ_F1(m) T7_ZQ_F2(__VA_ARGS__)
+#define T7_ZQ_F4(m, ...) T7_ZQ_F1(m) T7_ZQ_F3(__VA_ARGS__)
+#define T7_ZQ_F5(m, ...) T7_ZQ_F1(m) T7_ZQ_F4(__VA_ARGS__)
+#define T7_ZQ_F6(m, ...) T7_ZQ_F1(m) T7_ZQ_F5(__VA_ARGS__)
+#define T7_ZQ_F7(m, ...) T7_ZQ_F1(m) T7_ZQ_F6(__VA_ARGS__)
+#define T7_ZQ_F8(m, ...) T7_ZQ_F1(m) T7_ZQ_F7(__VA_ARGS__)
+#define T7_ZQ_F9(m, ...) T7_ZQ_F1(m) T7_ZQ_F8(__VA_ARGS__)
+#define T7_ZQ_F10(m, ...) T7_ZQ_F1(m) T7_ZQ_F9(__VA_ARGS__)
+#define T7_ZQ_F11(m, ...) T7_ZQ_F1(m) T7_ZQ_F10(__VA_ARGS__)
+#define T7_ZQ_F12(m, ...) T7_ZQ_F1(m) T7_ZQ_F11(__VA_ARGS__)
+#define T7_ZQ_F13(m, ...) T7_ZQ_F1(m) T7_ZQ_F12(__VA_ARGS__)
+#define T7_ZQ_F14(m, ...) T7_ZQ_F1(m) T7_ZQ_F13(__VA_ARGS__)
+#define T7_ZQ_F15(m, ...) T7_ZQ_F1(m) T7_ZQ_F14(__VA_ARGS__)
+#define T7_ZQ_F16(m, ...) T7_ZQ_F1(m) T7_ZQ_F15(__VA_ARGS__)
+#define T7_ZQ_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, N, ...) N
+#define T7_ZQ_EACH(...) \
+  T7_ZQ_PICK(__VA_ARGS__, T7_ZQ_F16, T7_ZQ_F15, T7_ZQ_F14, T7_ZQ_F13, T7_ZQ_F12, T7_ZQ_F11, T7_ZQ_F10, T7_ZQ_F9, T7_ZQ_F8, T7_ZQ_F7, T7_ZQ_F6, T7_ZQ_F5, T7_ZQ_F4, T7_ZQ_F3, T7_ZQ_F2, T7_ZQ_F1, )(__VA_ARGS__)
+#define T7_ZQ_FIELDS(R, ...)          \
+  template <class V>                  \
+  static void Fields(V& v, R& r) {    \
+    T7_ZQ_EACH(__VA_ARGS__)           \
+  }
+#define T7_ZQ_FIELDS_AFTER(R, Base, ...) \
+  template <class V>                     \
+  static void Fields(V& v, R& r) {       \
+    Base::Fields(v, r);                  \
+    T7_ZQ_EACH(__VA_ARGS__)              \
+  }
 
 namespace ZQSDK_Package {
 

@@ -18,41 +18,23 @@ namespace ZQSDK_Package {
 
 struct ZQSDK_ThirdParty_local_product {
   std::string pay_product_id, price, currency, symbol, title, dec, formattedPrice, countryCode;
-  template <class V>
-  static void Fields(V& v, ZQSDK_ThirdParty_local_product& r) {
-    v("pay_product_id", r.pay_product_id);
-    v("price", r.price);
-    v("currency", r.currency);
-    v("symbol", r.symbol);
-    v("title", r.title);
-    v("dec", r.dec);
-    v("formattedPrice", r.formattedPrice);
-    v("countryCode", r.countryCode);
-  }
+  T7_ZQ_FIELDS(ZQSDK_ThirdParty_local_product, pay_product_id, price, currency, symbol, title, dec, formattedPrice,
+               countryCode)
 };
 
 struct ZQSDK_2Engine_ThirdParty_localProduct_list {
   std::vector<ZQSDK_ThirdParty_local_product> product;
-  template <class V>
-  static void Fields(V& v, ZQSDK_2Engine_ThirdParty_localProduct_list& r) {
-    v("product", r.product);
-  }
+  T7_ZQ_FIELDS(ZQSDK_2Engine_ThirdParty_localProduct_list, product)
 };
 
 struct ZQSDK_ApplePay_2Engine_applePay_leakOrder {
   std::vector<ZQSDK_PhpApiCommon_ApplePay_Purchases_Info> leakOrder;
-  template <class V>
-  static void Fields(V& v, ZQSDK_ApplePay_2Engine_applePay_leakOrder& r) {
-    v("leakOrder", r.leakOrder);
-  }
+  T7_ZQ_FIELDS(ZQSDK_ApplePay_2Engine_applePay_leakOrder, leakOrder)
 };
 
 struct ZQSDK_Google_2Engine_google_queryPurchases {
   std::vector<ZQSDK_PhpApiCommon_GooglePay_Purchases_Info> purchases;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Google_2Engine_google_queryPurchases& r) {
-    v("purchases", r.purchases);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Google_2Engine_google_queryPurchases, purchases)
 };
 
 // Store failure codes, as the native side reports them.

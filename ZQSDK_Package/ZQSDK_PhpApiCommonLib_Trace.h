@@ -16,13 +16,7 @@ struct ZQSDK_SDKEvent_2SDK_step_info {
   std::string cid;
   std::int32_t step_id = 0;
   std::string op_time;
-  template <class V>
-  static void Fields(V& v, ZQSDK_SDKEvent_2SDK_step_info& r) {
-    v("uid", r.uid);
-    v("cid", r.cid);
-    v("step_id", r.step_id);
-    v("op_time", r.op_time);
-  }
+  T7_ZQ_FIELDS(ZQSDK_SDKEvent_2SDK_step_info, uid, cid, step_id, op_time)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_trace_gameStep {
@@ -36,19 +30,8 @@ struct ZQSDK_PhpApiCommon_2SDK_trace_gameStep {
   std::string mark3;
   std::string support_gpu_instancing = "0";
   std::string login_tag;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_trace_gameStep& r) {
-    v("platform_id", r.platform_id);
-    v("area_id", r.area_id);
-    v("server_id", r.server_id);
-    v("sdkId", r.sdkId);
-    v("step_info", r.step_info);
-    v("extend", r.extend);
-    v("mark2", r.mark2);
-    v("mark3", r.mark3);
-    v("support_gpu_instancing", r.support_gpu_instancing);
-    v("login_tag", r.login_tag);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_trace_gameStep, platform_id, area_id, server_id, sdkId, step_info, extend, mark2,
+               mark3, support_gpu_instancing, login_tag)
 };
 
 struct ZQSDK_PhpApiCommonLib_Trace {

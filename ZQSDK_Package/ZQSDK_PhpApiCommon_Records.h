@@ -14,13 +14,7 @@ struct ZQSDK_PhpApiCommon_2SDK_user_login {
   std::string afid;
   std::string login_params;
   std::string nation;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_user_login& r) {
-    v("account_token", r.account_token);
-    v("afid", r.afid);
-    v("login_params", r.login_params);
-    v("nation", r.nation);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_user_login, account_token, afid, login_params, nation)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_user_autoLogin {
@@ -28,53 +22,31 @@ struct ZQSDK_PhpApiCommon_2SDK_user_autoLogin {
   std::string afid;
   std::string login_params;
   std::string nation;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_user_autoLogin& r) {
-    v("token", r.token);
-    v("afid", r.afid);
-    v("login_params", r.login_params);
-    v("nation", r.nation);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_user_autoLogin, token, afid, login_params, nation)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_user_tokenVerfity {
   std::string token;
   std::string user_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_user_tokenVerfity& r) {
-    v("token", r.token);
-    v("user_id", r.user_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_user_tokenVerfity, token, user_id)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_user_accountBind {
   std::string account_token;
   std::string token;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_user_accountBind& r) {
-    v("account_token", r.account_token);
-    v("token", r.token);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_user_accountBind, account_token, token)
 };
 
 struct ZQSDK_PhpApiCommon_Apple_UserInfo {
   std::string identityToken;
   std::string userID;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Apple_UserInfo& r) {
-    v("identityToken", r.identityToken);
-    v("userID", r.userID);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Apple_UserInfo, identityToken, userID)
 };
 
 struct ZQSDK_PhpApiCommon_Facebook_UserInfo {
   std::string accessToken;
   std::string userID;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Facebook_UserInfo& r) {
-    v("accessToken", r.accessToken);
-    v("userID", r.userID);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Facebook_UserInfo, accessToken, userID)
 };
 
 struct ZQSDK_PhpApiCommon_Gamecenter_UserInfo {
@@ -83,34 +55,19 @@ struct ZQSDK_PhpApiCommon_Gamecenter_UserInfo {
   std::string signature;
   std::string gc_timestamp;
   std::string salt;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Gamecenter_UserInfo& r) {
-    v("publicKeyUrl", r.publicKeyUrl);
-    v("playerID", r.playerID);
-    v("signature", r.signature);
-    v("gc_timestamp", r.gc_timestamp);
-    v("salt", r.salt);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Gamecenter_UserInfo, publicKeyUrl, playerID, signature, gc_timestamp, salt)
 };
 
 struct ZQSDK_PhpApiCommon_Google_UserInfo {
   std::string accessToken;
   std::string userID;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Google_UserInfo& r) {
-    v("accessToken", r.accessToken);
-    v("userID", r.userID);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Google_UserInfo, accessToken, userID)
 };
 
 struct ZQSDK_PhpApiCommon_Line_UserInfo {
   std::string access_token;
   std::string user_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Line_UserInfo& r) {
-    v("access_token", r.access_token);
-    v("user_id", r.user_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Line_UserInfo, access_token, user_id)
 };
 
 struct ZQSDK_PhpApiCommon_ZQAcc_UserInfo {
@@ -119,86 +76,50 @@ struct ZQSDK_PhpApiCommon_ZQAcc_UserInfo {
   std::string zq_token_sign;
   std::string user_id;
   std::string operate_type;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_ZQAcc_UserInfo& r) {
-    v("zq_token", r.zq_token);
-    v("zq_token_expiry", r.zq_token_expiry);
-    v("zq_token_sign", r.zq_token_sign);
-    v("user_id", r.user_id);
-    v("operate_type", r.operate_type);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_ZQAcc_UserInfo, zq_token, zq_token_expiry, zq_token_sign, user_id, operate_type)
 };
 
 struct ZQSDK_PhpApiCommon_Mobile_Code {
   std::string mobile;
   std::string mobile_code;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Mobile_Code& r) {
-    v("mobile", r.mobile);
-    v("mobile_code", r.mobile_code);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Mobile_Code, mobile, mobile_code)
 };
 
 struct ZQSDK_PhpApiCommon_QQ_UserInfo {
   std::string access_token;
   std::string open_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_QQ_UserInfo& r) {
-    v("access_token", r.access_token);
-    v("open_id", r.open_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_QQ_UserInfo, access_token, open_id)
 };
 
 struct ZQSDK_PhpApiCommon_Twitter_UserInfo {
   std::string auth_token;
   std::string token_secret;
   std::string user_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Twitter_UserInfo& r) {
-    v("auth_token", r.auth_token);
-    v("token_secret", r.token_secret);
-    v("user_id", r.user_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Twitter_UserInfo, auth_token, token_secret, user_id)
 };
 
 struct ZQSDK_PhpApiCommon_VK_UserInfo {
   std::string access_token;
   std::string user_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_VK_UserInfo& r) {
-    v("access_token", r.access_token);
-    v("user_id", r.user_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_VK_UserInfo, access_token, user_id)
 };
 
 struct ZQSDK_PhpApiCommon_WX_UserInfo {
   std::string code;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_WX_UserInfo& r) {
-    v("code", r.code);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_WX_UserInfo, code)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_mobile_verifyCodeByImgCode {
   std::string v_code;
   std::string v_code_md5;
   std::string mobile;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_mobile_verifyCodeByImgCode& r) {
-    v("v_code", r.v_code);
-    v("v_code_md5", r.v_code_md5);
-    v("mobile", r.mobile);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_mobile_verifyCodeByImgCode, v_code, v_code_md5, mobile)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_get_product {
   std::string token;
   std::string pay_type;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_get_product& r) {
-    v("token", r.token);
-    v("pay_type", r.pay_type);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_get_product, token, pay_type)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_create_order {
@@ -216,23 +137,8 @@ struct ZQSDK_PhpApiCommon_2SDK_create_order {
   std::string callback_url;
   std::string amount;
   std::string amount_type;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_create_order& r) {
-    v("token", r.token);
-    v("platfrom_region", r.platfrom_region);
-    v("server_id", r.server_id);
-    v("role_id", r.role_id);
-    v("extension", r.extension);
-    v("pay_type", r.pay_type);
-    v("product_id", r.product_id);
-    v("app_order_id", r.app_order_id);
-    v("product_name", r.product_name);
-    v("sdk_pay_id", r.sdk_pay_id);
-    v("callback_id", r.callback_id);
-    v("callback_url", r.callback_url);
-    v("amount", r.amount);
-    v("amount_type", r.amount_type);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_create_order, token, platfrom_region, server_id, role_id, extension, pay_type,
+               product_id, app_order_id, product_name, sdk_pay_id, callback_id, callback_url, amount, amount_type)
 };
 
 struct ZQSDK_PhpApiCommon_ApplePay_Purchases_Info {
@@ -240,13 +146,7 @@ struct ZQSDK_PhpApiCommon_ApplePay_Purchases_Info {
   std::string order_id;
   std::string payment;
   std::string payment_code;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_ApplePay_Purchases_Info& r) {
-    v("receiptData", r.receiptData);
-    v("order_id", r.order_id);
-    v("payment", r.payment);
-    v("payment_code", r.payment_code);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_ApplePay_Purchases_Info, receiptData, order_id, payment, payment_code)
 };
 
 struct ZQSDK_PhpApiCommon_GooglePay_Purchases_Info {
@@ -255,14 +155,7 @@ struct ZQSDK_PhpApiCommon_GooglePay_Purchases_Info {
   std::string payment;
   std::string payment_code;
   std::string order_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_GooglePay_Purchases_Info& r) {
-    v("json_data", r.json_data);
-    v("signature", r.signature);
-    v("payment", r.payment);
-    v("payment_code", r.payment_code);
-    v("order_id", r.order_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_GooglePay_Purchases_Info, json_data, signature, payment, payment_code, order_id)
 };
 
 struct ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info {
@@ -272,15 +165,8 @@ struct ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info {
   std::string sku_id;
   std::string payment;
   std::string payment_code;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info& r) {
-    v("inAppDataSignature", r.inAppDataSignature);
-    v("inAppPurchaseData", r.inAppPurchaseData);
-    v("order_id", r.order_id);
-    v("sku_id", r.sku_id);
-    v("payment", r.payment);
-    v("payment_code", r.payment_code);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_HuaweiPay_Purchases_Info, inAppDataSignature, inAppPurchaseData, order_id, sku_id,
+               payment, payment_code)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_trace_gameActivty {
@@ -290,15 +176,7 @@ struct ZQSDK_PhpApiCommon_2SDK_trace_gameActivty {
   std::string sdkId;
   std::string extend;
   std::string login_tag;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_trace_gameActivty& r) {
-    v("platform_id", r.platform_id);
-    v("uid", r.uid);
-    v("cid", r.cid);
-    v("sdkId", r.sdkId);
-    v("extend", r.extend);
-    v("login_tag", r.login_tag);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_trace_gameActivty, platform_id, uid, cid, sdkId, extend, login_tag)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_trace_gameErr {
@@ -307,14 +185,7 @@ struct ZQSDK_PhpApiCommon_2SDK_trace_gameErr {
   std::string content;
   std::string mark1;
   std::string login_tag;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_trace_gameErr& r) {
-    v("err_level", r.err_level);
-    v("step", r.step);
-    v("content", r.content);
-    v("mark1", r.mark1);
-    v("login_tag", r.login_tag);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_trace_gameErr, err_level, step, content, mark1, login_tag)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_trace_gameAd {
@@ -333,56 +204,27 @@ struct ZQSDK_PhpApiCommon_2SDK_trace_gameAd {
   std::string ar_adfrom2;
   std::string ar_nation;
   std::string login_tag;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_trace_gameAd& r) {
-    v("platform_id", r.platform_id);
-    v("area_id", r.area_id);
-    v("server_id", r.server_id);
-    v("event_id", r.event_id);
-    v("uid", r.uid);
-    v("cid", r.cid);
-    v("level", r.level);
-    v("vip_level", r.vip_level);
-    v("source", r.source);
-    v("ad_type", r.ad_type);
-    v("role_ct", r.role_ct);
-    v("ar_version", r.ar_version);
-    v("ar_adfrom2", r.ar_adfrom2);
-    v("ar_nation", r.ar_nation);
-    v("login_tag", r.login_tag);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_trace_gameAd, platform_id, area_id, server_id, event_id, uid, cid, level,
+               vip_level, source, ad_type, role_ct, ar_version, ar_adfrom2, ar_nation, login_tag)
 };
 
 struct ZQSDK_PhpApiCommon_2SDK_translation_google {
   std::string content;
   std::string target;
   std::string source;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2SDK_translation_google& r) {
-    v("content", r.content);
-    v("target", r.target);
-    v("source", r.source);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2SDK_translation_google, content, target, source)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_account_login {
   std::string account_token;
   std::string account_type;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_account_login& r) {
-    v("account_token", r.account_token);
-    v("account_type", r.account_type);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_account_login, account_token, account_type)
 };
 
 struct ZQSDK_Login_2Engine_account_bind_info {
   std::string type;
   std::string value;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Login_2Engine_account_bind_info& r) {
-    v("type", r.type);
-    v("value", r.value);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Login_2Engine_account_bind_info, type, value)
 };
 
 struct ZQSDK_Login_2Engine_user_info_user {
@@ -402,25 +244,8 @@ struct ZQSDK_Login_2Engine_user_info_user {
   std::string afid;
   std::int32_t status = 0;
   std::int64_t del_time = 0;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Login_2Engine_user_info_user& r) {
-    v("uid", r.uid);
-    v("nick_name", r.nick_name);
-    v("create_ip", r.create_ip);
-    v("create_time", r.create_time);
-    v("last_login_ip", r.last_login_ip);
-    v("last_login_time", r.last_login_time);
-    v("is_guest", r.is_guest);
-    v("app_id", r.app_id);
-    v("version", r.version);
-    v("adid", r.adid);
-    v("nation", r.nation);
-    v("adfrom", r.adfrom);
-    v("adfrom2", r.adfrom2);
-    v("afid", r.afid);
-    v("status", r.status);
-    v("del_time", r.del_time);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Login_2Engine_user_info_user, uid, nick_name, create_ip, create_time, last_login_ip,
+               last_login_time, is_guest, app_id, version, adid, nation, adfrom, adfrom2, afid, status, del_time)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_user_login {
@@ -431,72 +256,41 @@ struct ZQSDK_PhpApiCommon_2Engine_user_login {
   float user_pay = 0;
   ZQSDK_Login_2Engine_user_info_user user;
   std::string token_sign;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_user_login& r) {
-    v("user_id", r.user_id);
-    v("token", r.token);
-    v("token_expiry", r.token_expiry);
-    v("bind", r.bind);
-    v("user_pay", r.user_pay);
-    v("user", r.user);
-    v("token_sign", r.token_sign);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_user_login, user_id, token, token_expiry, bind, user_pay, user, token_sign)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_user_accountBind {
   std::vector<ZQSDK_Login_2Engine_account_bind_info> bind;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_user_accountBind& r) {
-    v("bind", r.bind);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_user_accountBind, bind)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_user_del {
   std::int32_t status = 0;
   std::int64_t del_time = 0;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_user_del& r) {
-    v("status", r.status);
-    v("del_time", r.del_time);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_user_del, status, del_time)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_mobile_verifyCode {
   std::string next_time;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_mobile_verifyCode& r) {
-    v("next_time", r.next_time);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_mobile_verifyCode, next_time)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_mobile_imgCode {
   std::string img_base64;
   std::string v_code_md5;
   std::string expiry_time;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_mobile_imgCode& r) {
-    v("img_base64", r.img_base64);
-    v("v_code_md5", r.v_code_md5);
-    v("expiry_time", r.expiry_time);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_mobile_imgCode, img_base64, v_code_md5, expiry_time)
 };
 
 struct ZQSDK_PhpApiCommon_product {
   std::string app_product_id;
   std::string pay_product_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_product& r) {
-    v("app_product_id", r.app_product_id);
-    v("pay_product_id", r.pay_product_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_product, app_product_id, pay_product_id)
 };
 
 struct ZQSDK_PhpApiCommon_Product_List {
   std::vector<ZQSDK_PhpApiCommon_product> product;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Product_List& r) {
-    v("product", r.product);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Product_List, product)
 };
 
 struct ZQSDK_PhpApiCommon_Order_Info {
@@ -504,52 +298,30 @@ struct ZQSDK_PhpApiCommon_Order_Info {
   std::string order_id;
   std::string sku_id;
   std::string extension;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_Order_Info& r) {
-    v("pay_sign", r.pay_sign);
-    v("order_id", r.order_id);
-    v("sku_id", r.sku_id);
-    v("extension", r.extension);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_Order_Info, pay_sign, order_id, sku_id, extension)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_OrderVerify {
   std::string verify_result;
   std::string order_id;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_OrderVerify& r) {
-    v("verify_result", r.verify_result);
-    v("order_id", r.order_id);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_OrderVerify, verify_result, order_id)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_net_info {
   std::string type;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_net_info& r) {
-    v("type", r.type);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_net_info, type)
 };
 
 struct ZQSDK_PhpApiCommon_2Engine_net_ip {
   std::string ip;
   std::string city;
   std::string region;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpApiCommon_2Engine_net_ip& r) {
-    v("ip", r.ip);
-    v("city", r.city);
-    v("region", r.region);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpApiCommon_2Engine_net_ip, ip, city, region)
 };
 
 struct ZQSDK_PhpErrInfo {
   std::int32_t code = 0;
   std::string msg;
-  template <class V>
-  static void Fields(V& v, ZQSDK_PhpErrInfo& r) {
-    v("code", r.code);
-    v("msg", r.msg);
-  }
+  T7_ZQ_FIELDS(ZQSDK_PhpErrInfo, code, msg)
 };
 }  // namespace ZQSDK_Package

@@ -14,13 +14,7 @@ struct ZQSDK_SendSDKMsg {
   std::string subOrder;
   std::int64_t callbackId = 0;
   std::string args;
-  template <class V>
-  static void Fields(V& v, ZQSDK_SendSDKMsg& r) {
-    v("mainOrder", r.mainOrder);
-    v("subOrder", r.subOrder);
-    v("callbackId", r.callbackId);
-    v("args", r.args);
-  }
+  T7_ZQ_FIELDS(ZQSDK_SendSDKMsg, mainOrder, subOrder, callbackId, args)
 };
 
 // Native to shell: the reply to one request. `code` 0 is success with the result in
@@ -29,12 +23,7 @@ struct ZQSDK_CallbackMsg {
   std::int32_t code = 0;
   std::int64_t callbackId = 0;
   std::string content;
-  template <class V>
-  static void Fields(V& v, ZQSDK_CallbackMsg& r) {
-    v("code", r.code);
-    v("callbackId", r.callbackId);
-    v("content", r.content);
-  }
+  T7_ZQ_FIELDS(ZQSDK_CallbackMsg, code, callbackId, content)
 };
 
 // Native to shell, unsolicited; also what the scripts receive.
@@ -42,23 +31,14 @@ struct ZQSDK_SDKMsg {
   std::string mainOrder;
   std::string subOrder;
   std::string msg;
-  template <class V>
-  static void Fields(V& v, ZQSDK_SDKMsg& r) {
-    v("mainOrder", r.mainOrder);
-    v("subOrder", r.subOrder);
-    v("msg", r.msg);
-  }
+  T7_ZQ_FIELDS(ZQSDK_SDKMsg, mainOrder, subOrder, msg)
 };
 
 // Native to shell, an unsolicited error.
 struct ZQSDK_SDKErr {
   std::int32_t errCode = 0;
   std::string errMsg;
-  template <class V>
-  static void Fields(V& v, ZQSDK_SDKErr& r) {
-    v("errCode", r.errCode);
-    v("errMsg", r.errMsg);
-  }
+  T7_ZQ_FIELDS(ZQSDK_SDKErr, errCode, errMsg)
 };
 
 }  // namespace ZQSDK_Package

@@ -21,13 +21,7 @@ struct ZQSDK_Version_Model {
   std::int32_t minorV = 0;
   std::int32_t buildV = 0;
   std::int32_t fixV = 0;
-  template <class V>
-  static void Fields(V& v, ZQSDK_Version_Model& r) {
-    v("majorV", r.majorV);
-    v("minorV", r.minorV);
-    v("buildV", r.buildV);
-    v("fixV", r.fixV);
-  }
+  T7_ZQ_FIELDS(ZQSDK_Version_Model, majorV, minorV, buildV, fixV)
 };
 
 class _AZQSDK_Engine_BasicVersion {

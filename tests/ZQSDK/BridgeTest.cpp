@@ -7,6 +7,7 @@
 #include "Engine/Native/JavaBridge.h"
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
+#include "ZQSDK_Package/ZQSDK_PhpApiCommon_Records.h"
 #include "tests/ZQSDK/SdkFixture.h"
 
 namespace sdktest {
@@ -41,6 +42,14 @@ TEST(ZQSDKRecords, WriteEveryFieldInOrderAndReadLeniently) {
   EXPECT_FALSE(FromJson<ZQSDK_SDKMsg>("  \n"));
   for (const char* bad : {"{", "[1,2]", "7", R"({"code":"0"})", R"({"code":4294967296})", R"({"callbackId":1.5})"})
     EXPECT_THROW(FromJson<ZQSDK_CallbackMsg>(bad), ZQSDK_JsonError) << bad;
+
+  // The longest record: its every member, in order, however long the list.
+  ZQSDK_Login_2Engine_user_info_user user;
+  user.uid = "u";
+  user.status = 7;
+  EXPECT_EQ(ToJson(user),
+            R"({"uid":"u","nick_name":"","create_ip":"","create_time":0,"last_login_ip":"","last_login_time":0,"is_guest":0,)"
+            R"("app_id":"","version":"","adid":"","nation":"","adfrom":"","adfrom2":"","afid":"","status":7,"del_time":0})");
 }
 
 TEST(ZQSDKRegistry, IdsStartAtOneAndEntriesStayAfterTheirReply) {
