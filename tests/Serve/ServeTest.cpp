@@ -455,9 +455,11 @@ TEST_F(ServeTest, RunningOutOfDescriptorsDoesNotSpin) {
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
   };
+  // A spinning accept loop takes the whole second; the paused one a few milliseconds. The
+  // bound lies far from both, so a loaded machine's scheduling cannot cross it.
   const double before = cpu();
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LT(cpu() - before, 0.2);
+  EXPECT_LT(cpu() - before, 0.5);
 
   release();
   timeval tv{5, 0};
