@@ -277,7 +277,10 @@ struct HttpPump {
       if (!t.sink) t.writeError = "cannot open download file " + r.file_.string() + ": " + ErrnoText();
     }
     if (!t.sink) return;
-    bool failed = std::fclose(t.sink) != 0;
+    struct stat st {};
+    const bool flushed = std::fflush(t.sink) == 0;
+    if (flushed && ::fstat(fileno(t.sink), &st) == 0) r.fileSize_ = st.st_size;
+    bool failed = std::fclose(t.sink) != 0 || !flushed;
     t.sink = nullptr;
     if (failed && t.writeError.empty()) t.writeError = "Failed writing to " + r.file_.string() + ": " + ErrnoText();
   }

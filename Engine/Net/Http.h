@@ -108,6 +108,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Body bytes received so far by this request (not counting what an appended file
   // held before).
   std::int64_t downloadedBytes() const { return downloaded_; }
+  // With DownloadToFile, once done: how long the file was when the request closed it;
+  // nullopt when it never had it open (a HEAD, a body that never started, a failure before
+  // the file). Saves the caller a look up of the path to check what landed.
+  std::optional<std::int64_t> fileSize() const { return fileSize_; }
   // The response's Content-Length once its headers arrived; -1 when unknown.
   std::int64_t contentLength() const { return contentLength_; }
   // Headers of the last response, in arrival order; lookup ignores case.
@@ -154,6 +158,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string statusLine_;
   std::int64_t downloaded_ = 0;
   std::int64_t contentLength_ = -1;
+  std::optional<std::int64_t> fileSize_;
   HeaderList responseHeaders_;
   std::string body_;
   std::unique_ptr<Transfer> transfer_;

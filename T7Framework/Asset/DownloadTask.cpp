@@ -413,6 +413,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   const long code = request_->responseCode();
   const ErrorKind kind = request_->errorKind();
   const std::string requestError = request_->error();
+  const std::optional<std::int64_t> written = request_->fileSize();
   request_.reset();
   transferDone();
   if (!alive()) co_return;
@@ -435,7 +436,7 @@ Engine::Routine DownloadTask::Run(Ptr self, std::uint64_t generation) {
   }
 
   if (want) {
-    const std::int64_t size = FileSizeOrZero(tmp);
+    const std::int64_t size = written && !pastTheEnd ? *written : FileSizeOrZero(tmp);
     if (size != want->size) {
       // A shorter file may still be the start of the right one and is kept for the next
       // attempt to resume; anything else can only be wrong.
