@@ -376,6 +376,10 @@ RunReport RunGame(const RunOptions& options) {
       timedOut = true;
       break;
     }
+    if (options.stopWhen && options.stopWhen()) {
+      timedOut = true;
+      break;
+    }
     if (period > clock::duration::zero()) {
       next += period;
       auto now = clock::now();

@@ -41,6 +41,9 @@ struct RunOptions {
   bool quiet = false;           // no terminal progress view
   // Real seconds after which a boot that has not quit is stopped with exit code 2 (0: none).
   double timeoutSeconds = 0;
+  // Asked after every frame: true stops the boot as the time-out does. For callers that
+  // wait on something the boot does rather than on the clock.
+  std::function<bool()> stopWhen;
   // Switches on the on-screen log console and the protocol traffic view, as the "debugLog"
   // marker in the persistent directory does on a device.
   bool debugLog = false;

@@ -84,9 +84,13 @@ class HostileInstallTest : public LaunchTest {
 
   // A boot that cannot get past the bundle stage: it keeps offering the retry, which
   // --yes accepts, until the time-out stops it.
-  t7app::RunReport BootThatKeepsRetrying(double seconds = 6) {
-    options.timeoutSeconds = seconds;
+  // With `until`, it stops in the first frame where that holds instead (the time-out is
+  // then only a bound on a hang).
+  t7app::RunReport BootThatKeepsRetrying(double seconds = 6, std::function<bool()> until = {}) {
+    options.timeoutSeconds = until ? 120 : seconds;
+    options.stopWhen = std::move(until);
     auto r = Boot();
+    options.stopWhen = nullptr;
     EXPECT_EQ(r.exitCode, 2) << "the boot was expected to be stopped by its time-out";
     EXPECT_FALSE(r.entryScriptStarted);
     return r;
@@ -171,7 +175,14 @@ TEST_F(HostileInstallTest, OversizedBodyIsCutAndReported) {
     t7demo::WriteText(UpdateDir() / "art/big", std::string(2 * kListed, 'x'));
     SetFaults(c.faults);
     const Outside before = TakeOutside();
-    BootThatKeepsRetrying();
+    // Stopped once the retry has reported the refusal too: then nothing else is in flight,
+    // whereas a stop in the middle of a transfer would rightly leave its partial file for
+    // the next boot to resume.
+    BootThatKeepsRetrying(0, [&] {
+      return std::count_if(logs.begin(), logs.end(), [&](const auto& l) {
+               return l.type == Engine::LogType::Warning && l.condition.find(c.report) != std::string::npos;
+             }) >= 2;
+    });
     EXPECT_TRUE(Logged(Engine::LogType::Warning, c.report)) << "no report";
     EXPECT_FALSE(fs::exists(persistent / "art/big"));
     EXPECT_EQ(LeftTemporaryFiles(), std::vector<std::string>{});
