@@ -15,19 +15,16 @@
 #include "Engine/Lua/Function.h"
 #include "ZQSDK_Package/ZQSDK_ComponentLibs.h"
 #include "ZQSDK_Package/ZQSDK_EnumUtil.h"
+#include "ZQSDK_Package/ZQSDK_LuaCallbacks.h"
 
 namespace ZQSDK_Package {
 namespace {
 
-using LuaFail = std::function<void(std::int32_t, std::string)>;
+using namespace ZQSDK_Lua;
+
 template <class Result>
 using LuaSuccess = std::conditional_t<std::is_same_v<Result, ZQSDK_Text>, std::function<void(std::string)>,
                                       std::function<void(std::optional<Result>)>>;
-
-ZQSDK_FailCallback Fail(LuaFail fn) {
-  if (!fn) return nullptr;
-  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
-}
 
 template <class Result>
 ZQSDK_ResultCallback<Result> Success(LuaSuccess<Result> fn) {

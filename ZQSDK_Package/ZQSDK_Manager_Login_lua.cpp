@@ -4,18 +4,13 @@
 
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_LuaCallbacks.h"
 #include "ZQSDK_Package/ZQSDK_Manager_Login.h"
 
 namespace ZQSDK_Package {
 namespace {
 
-using LuaText = std::function<void(std::string)>;
-using LuaFail = std::function<void(std::int32_t, std::string)>;
-
-ZQSDK_FailCallback Fail(LuaFail fn) {
-  if (!fn) return nullptr;
-  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
-}
+using namespace ZQSDK_Lua;
 
 void BindLogin(lua_State* L) {
   Engine::Lua::Class<ZQSDK_Login_2Engine_account_bind_info>(L, "ZQSDK_Package.ZQSDK_Login_2Engine_account_bind_info")

@@ -4,22 +4,13 @@
 
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_LuaCallbacks.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib_Trace.h"
 
 namespace ZQSDK_Package {
 namespace {
 
-using LuaText = std::function<void(std::string)>;
-using LuaFail = std::function<void(std::int32_t, std::string)>;
-
-ZQSDK_FailCallback Fail(LuaFail fn) {
-  if (!fn) return nullptr;
-  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
-}
-ZQSDK_TextCallback Text(LuaText fn) {
-  if (!fn) return nullptr;
-  return [fn](const std::string& s) { fn(s); };
-}
+using namespace ZQSDK_Lua;
 
 void BindTrace(lua_State* L) {
   Engine::Lua::Class<ZQSDK_SDKEvent_2SDK_step_info>(L, "ZQSDK_Package.ZQSDK_SDKEvent_2SDK_step_info")

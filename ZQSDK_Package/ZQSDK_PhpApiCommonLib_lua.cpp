@@ -5,25 +5,13 @@
 
 #include "Engine/Lua/Class.h"
 #include "Engine/Lua/Function.h"
+#include "ZQSDK_Package/ZQSDK_LuaCallbacks.h"
 #include "ZQSDK_Package/ZQSDK_PhpApiCommonLib.h"
 
 namespace ZQSDK_Package {
 namespace {
 
-using LuaText = std::function<void(std::string)>;
-using LuaFail = std::function<void(std::int32_t, std::string)>;
-template <class R>
-using LuaModel = std::function<void(std::optional<R>)>;
-
-ZQSDK_FailCallback Fail(LuaFail fn) {
-  if (!fn) return nullptr;
-  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
-}
-template <class R>
-ZQSDK_ModelCallback<R> Model(LuaModel<R> fn) {
-  if (!fn) return nullptr;
-  return [fn](const std::optional<R>& r) { fn(r); };
-}
+using namespace ZQSDK_Lua;
 
 void BindPhpApi(lua_State* L) {
   Engine::Lua::Class<ZQSDK_PhpApiCommon_2Engine_net_info>(L, "ZQSDK_Package.ZQSDK_PhpApiCommon_2Engine_net_info")

@@ -12,32 +12,14 @@
 #include "ZQSDK_Package/ZQSDK.h"
 #include "ZQSDK_Package/ZQSDK_BasicLib.h"
 #include "ZQSDK_Package/ZQSDK_EnumUtil.h"
+#include "ZQSDK_Package/ZQSDK_LuaCallbacks.h"
 #include "ZQSDK_Package/ZQSDK_MethodUtil.h"
 #include "ZQSDK_Package/ZQSDK_Tool_Lib.h"
 
 namespace ZQSDK_Package {
 namespace {
 
-using LuaText = std::function<void(std::string)>;
-using LuaFail = std::function<void(std::int32_t, std::string)>;
-
-ZQSDK_TextCallback Text(LuaText fn) {
-  if (!fn) return nullptr;
-  return [fn](const std::string& s) { fn(s); };
-}
-ZQSDK_FailCallback Fail(LuaFail fn) {
-  if (!fn) return nullptr;
-  return [fn](std::int32_t code, const std::string& s) { fn(code, s); };
-}
-
-template <class R>
-using LuaModel = std::function<void(std::optional<R>)>;
-
-template <class R>
-ZQSDK_ModelCallback<R> Model(LuaModel<R> fn) {
-  if (!fn) return nullptr;
-  return [fn](const std::optional<R>& r) { fn(r); };
-}
+using namespace ZQSDK_Lua;
 
 // A sub dealer that is a script function, given the whole message text.
 class LuaSubDealer final : public _AZQSDK_MsgSubDealer {

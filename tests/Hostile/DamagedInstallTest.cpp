@@ -84,15 +84,19 @@ class HostileInstallTest : public LaunchTest {
 
   // A boot that cannot get past the bundle stage: it keeps offering the retry, which
   // --yes accepts, until the time-out stops it.
-  // With `until`, it stops in the first frame where that holds instead (the time-out is
-  // then only a bound on a hang).
-  t7app::RunReport BootThatKeepsRetrying(double seconds = 6, std::function<bool()> until = {}) {
-    options.timeoutSeconds = until ? 120 : seconds;
-    options.stopWhen = std::move(until);
+  t7app::RunReport BootThatKeepsRetrying(double seconds = 6) {
+    options.timeoutSeconds = seconds;
     auto r = Boot();
-    options.stopWhen = nullptr;
     EXPECT_EQ(r.exitCode, 2) << "the boot was expected to be stopped by its time-out";
     EXPECT_FALSE(r.entryScriptStarted);
+    return r;
+  }
+  // The same boot stopped in the first frame where `until` holds; the time-out is then only
+  // a bound on a hang.
+  t7app::RunReport BootThatKeepsRetryingUntil(std::function<bool()> until) {
+    options.stopWhen = std::move(until);
+    auto r = BootThatKeepsRetrying(120);
+    options.stopWhen = nullptr;
     return r;
   }
 
@@ -178,7 +182,7 @@ TEST_F(HostileInstallTest, OversizedBodyIsCutAndReported) {
     // Stopped once the retry has reported the refusal too: then nothing else is in flight,
     // whereas a stop in the middle of a transfer would rightly leave its partial file for
     // the next boot to resume.
-    BootThatKeepsRetrying(0, [&] {
+    BootThatKeepsRetryingUntil([&] {
       return std::count_if(logs.begin(), logs.end(), [&](const auto& l) {
                return l.type == Engine::LogType::Warning && l.condition.find(c.report) != std::string::npos;
              }) >= 2;
